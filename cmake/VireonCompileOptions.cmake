@@ -1,0 +1,16 @@
+# Results must be bit-identical across build types and machines: no fused
+# multiply-add contraction and no host-specific instruction sets.
+add_library(vireon_compile_options INTERFACE)
+target_compile_options(vireon_compile_options INTERFACE
+  -Wall -Wextra -ffp-contract=off)
+if(VIREON_SANITIZE)
+  target_compile_options(vireon_compile_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(vireon_compile_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VIREON_BUILD_FUZZERS)
+  # Coverage instrumentation for the whole core, so the fuzzers see inside the loaders.
+  target_compile_options(vireon_compile_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(vireon_compile_options INTERFACE -fsanitize=address,undefined)
+endif()
