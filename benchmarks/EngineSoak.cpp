@@ -26,6 +26,7 @@
 
 #include "audio/devices/portaudio/PortAudioDriver.h"
 #include "audio/devices/simulated/SimulatedCard.h"
+#include "audio/engine/AsyncBlockRoutines.h"
 #include "audio/engine/PumpThread.h"
 #include "audio/engine/StreamingEngine.h"
 #include "common/Notices.h"
@@ -110,7 +111,7 @@ int Soak(double seconds, WaveDriver& driver, int play_device, int record_device)
   int overruns = 0;
   int passes = 0;
   bool restarting = false;  // the capture stays complete until the pump has reset it
-  bool streaming = engine.StartAsynchronous(generator);
+  bool streaming = engine.Start(AsynchronousBlocks(generator, engine.Asynchronous()));
   // The controller's status tick: take each pass, start the next; restart after an xrun.
   while (streaming && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -120,7 +121,7 @@ int Soak(double seconds, WaveDriver& driver, int play_device, int record_device)
       underruns += status.playback_underrun.load() ? 1 : 0;
       overruns += status.record_overrun.load() ? 1 : 0;
       engine.StopStreaming();
-      streaming = engine.StartAsynchronous(generator);
+      streaming = engine.Start(AsynchronousBlocks(generator, engine.Asynchronous()));
       restarting = false;
     } else if (complete && !restarting) {
       ++passes;

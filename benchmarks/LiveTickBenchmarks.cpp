@@ -13,8 +13,8 @@
 #include "ScratchFolder.h"
 #include "audio/devices/simulated/BenchFile.h"
 #include "measure/MeasurementController.h"
-#include "measure/SimulatedStation.h"
 #include "plot/render/PlotImage.h"
+#include "support/BenchStation.h"
 
 namespace vireon {
 namespace {
@@ -37,9 +37,9 @@ double MillisecondsSince(Clock::time_point start) {
 void BM_LiveResponseTickWithRedraw(benchmark::State& state) {
   for (auto _ : state) {
     const ScratchFolder folder("vireon-live-tick");
-    SimulatedStation station(BuiltInBench(), folder.Path());
-    station.stimulus.mls_length = kFftSize;
-    MeasurementController& controller = station.controller();
+    BenchStation bench(BuiltInBench(), folder.Path());
+    bench.stimulus().mls_length = kFftSize;
+    MeasurementController& controller = bench.controller();
     controller.SelectStimulus(4);
     controller.SelectAcquisition(8);
     controller.SetFftSize(kFftSize);
@@ -51,7 +51,7 @@ void BM_LiveResponseTickWithRedraw(benchmark::State& state) {
     int passes = 0;
     bool pass_analysed = false;
     controller.events.OnBeforeAcqPlot = [&pass_analysed] { pass_analysed = true; };
-    station.around_status_tick = [&](const std::function<void()>& tick) {
+    bench.station().around_status_tick = [&](const std::function<void()>& tick) {
       pass_analysed = false;
       const Clock::time_point start = Clock::now();
       tick();
@@ -66,7 +66,7 @@ void BM_LiveResponseTickWithRedraw(benchmark::State& state) {
     };
     controller.ClickStart();
     const bool completed =
-        controller.Running() && station.RunUntil([&passes] { return passes >= kPasses; }, 600.0);
+        controller.Running() && bench.RunUntil([&passes] { return passes >= kPasses; }, 600.0);
     if (!completed) {
       state.SkipWithError("the measurement did not deliver its passes");
       break;

@@ -19,12 +19,12 @@
 #include "measure/AcquisitionSettings.h"
 #include "measure/MeasurementController.h"
 #include "measure/PassBuilder.h"
-#include "measure/SimulatedStation.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
 #include "stimulus/MlsSequence.h"
 #include "stimulus/MlsTables.h"
 #include "stimulus/StimulusTable.h"
+#include "support/BenchStation.h"
 
 namespace vireon {
 namespace {
@@ -186,21 +186,21 @@ double SecondsSince(Clock::time_point start) {
 void BM_SynchronousMlsMeasurement(benchmark::State& state) {
   for (auto _ : state) {
     const ScratchFolder folder("vireon-bench");
-    SimulatedStation station(BuiltInBench(), folder.Path());
-    station.stimulus.mls_length = kFftSize;
+    BenchStation bench(BuiltInBench(), folder.Path());
+    bench.stimulus().mls_length = kFftSize;
     double service_seconds = 0.0;
     double status_seconds = 0.0;
-    station.around_service = [&](const std::function<void()>& service) {
+    bench.station().around_service = [&](const std::function<void()>& service) {
       const Clock::time_point start = Clock::now();
       service();
       service_seconds += SecondsSince(start);
     };
-    station.around_status_tick = [&](const std::function<void()>& tick) {
+    bench.station().around_status_tick = [&](const std::function<void()>& tick) {
       const Clock::time_point start = Clock::now();
       tick();
       status_seconds += SecondsSince(start);
     };
-    MeasurementController& controller = station.controller();
+    MeasurementController& controller = bench.controller();
     bool stopped = false;
     controller.events.OnStopped = [&stopped] { stopped = true; };
     controller.SelectStimulus(4);
@@ -213,14 +213,14 @@ void BM_SynchronousMlsMeasurement(benchmark::State& state) {
     controller.ClickStart();
     const double start_seconds = SecondsSince(start);
     const bool completed =
-        controller.Running() && station.RunUntil([&stopped] { return stopped; }, 3600.0);
+        controller.Running() && bench.RunUntil([&stopped] { return stopped; }, 3600.0);
     const double wall = SecondsSince(start);
     state.SetIterationTime(wall);
     if (!completed || controller.FreqRec().FAvgCount != kAverages) {
       state.SkipWithError("the measurement did not complete its averages");
       break;
     }
-    state.counters["simulated_s"] = station.ClockSeconds();
+    state.counters["simulated_s"] = bench.station().ClockSeconds();
     state.counters["status_ticks_s"] = status_seconds;
     state.counters["service_s"] = service_seconds;
     state.counters["start_s"] = start_seconds;

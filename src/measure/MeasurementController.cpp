@@ -9,7 +9,6 @@
 #include "audio/settings/InputDesignation.h"
 #include "audio/settings/PeriodTimingSettings.h"
 #include "audio/settings/TimingSettings.h"
-#include "audio/sync/SyncBlockRoutines.h"
 #include "common/DateTime.h"
 #include "measure/AcquisitionTypes.h"
 #include "measure/AnalysisWindow.h"
@@ -192,13 +191,12 @@ void MeasurementController::StartAcqManual() {
   StartPlanInputs inputs{.stim_code = stim_code_,
                          .acq_type = acq_type_,
                          .acquisition = acquisition_,
-                         .audio = context_.audio,
                          .stimulus = context_.stimulus,
                          .timing = context_.timing,
                          .mls_store = mls_store_,
                          .tones = tones_,
                          .data_directory = context_.data_directory};
-  std::optional<StartPlan> plan = PlanStart(inputs, notices_, ports_.show_message);
+  std::optional<StartPlan> plan = PlanStart(inputs, context_.audio, notices_, ports_.show_message);
   if (!plan) return;
 
   pending_events_ &= static_cast<std::uint16_t>(~(kEventStopped | 1u << 2 | kEventAvgSetDone));
@@ -226,10 +224,6 @@ void MeasurementController::StartAcqManual() {
   auto_stop_at_.reset();
 
   StreamingEngine& engine = context_.engine;
-  engine.Configure(plan->engine);
-  engine.SetRecordFormat(plan->setup.record_rate, plan->record_bits);
-  engine.SetPlayFormat(plan->setup.play_rate, plan->play_bits);
-  engine.CaptureBuffers().length = plan->capture_length;
   engine.Meters().Reset();
   TriggerSettings trigger;
   if (plan->setup.asynchronous) {
@@ -243,15 +237,12 @@ void MeasurementController::StartAcqManual() {
     return;
   }
   generator_.SetPolarity(plan->selection.polarity_inverted);
+  const bool started = StartEngine(engine, *plan, generator_, *sync_tables_);
   setup_ = std::move(plan->setup);
   setup_->tones = plan->tones;
   setup_->tracking = tracking_;
   if (setup_->mls_order > 0) setup_->mls_tables = &mls_store_.Tables();
 
-  const bool started = setup_->asynchronous
-                           ? engine.StartAsynchronous(generator_)
-                           : engine.StartSynchronous(MakeSyncBlockRoutines(
-                                 generator_, plan->selection, plan->sync, *sync_tables_));
   if (!started) {
     analysis_context_.MeasurementRunning = false;
     return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "audio/engine/AsyncBlockRoutines.h"
 #include "audio/engine/StreamFormats.h"
 #include "audio/settings/AudioInterfaceSettings.h"
 #include "audio/settings/InputDesignation.h"
@@ -17,6 +18,7 @@
 #include "stimulus/CfgStim.h"
 #include "stimulus/ChirpGenerator.h"
 #include "stimulus/MlsSequence.h"
+#include "stimulus/OutputGain.h"
 #include "stimulus/SteppedTones.h"
 #include "stimulus/StimulusPeriod.h"
 
@@ -59,9 +61,36 @@ bool CheckSynchronous(AudioInterfaceSettings& audio, Notices& notices) {
 
 }  // namespace
 
-std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notices,
-                                   const std::function<void(const std::string&)>& show_message) {
-  AudioInterfaceSettings& audio = inputs.audio;
+PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio) {
+  const TADDASettings& formats = audio.Settings();
+  return {.play_rate = formats.PlayRate,
+          .record_rate = formats.RecRate,
+          .play_bits = formats.PlayBits,
+          .record_bits = formats.RecBits,
+          .gain1 = formats.Gain1,
+          .gain2 = formats.Gain2,
+          .play_cal = audio.DeviceCal(WaveDirection::kPlay),
+          .record_cal = audio.DeviceCal(WaveDirection::kRecord),
+          .play_device = audio.StreamDeviceNumber(WaveDirection::kPlay),
+          .record_device = audio.StreamDeviceNumber(WaveDirection::kRecord),
+          .stabilizing_ms = audio.StabilizingTimeMs(),
+          .input1_selection = formats.InSel1,
+          .input2_selection = formats.InSel2,
+          .digital_in = audio.UsesDigital(WaveDirection::kRecord)};
+}
+
+PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stimulus) {
+  PlanDevices devices;
+  devices.play_rate = devices.record_rate = rate;
+  devices.play_bits = devices.record_bits = bits;
+  devices.gain1 = OutputGain({.level_db = stimulus.output1_db});
+  devices.gain2 = OutputGain({.level_db = stimulus.output2_db});
+  devices.stabilizing_ms = devices.play_cal.stabilizing_ms;
+  return devices;
+}
+
+std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterfaceSettings& audio,
+                                   Notices& notices, const MessagePort& show_message) {
   if (!audio.HasDevices()) {
     notices.Notice("No usable sound hardware found!");
     return std::nullopt;
@@ -71,29 +100,40 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notic
     notices.Notice("Error: invalid stimulus type");
     return std::nullopt;
   }
+  if (type->engine == EngineKind::kSynchronous && !CheckSynchronous(audio, notices)) {
+    return std::nullopt;
+  }
+  return PlanStartOn(inputs, PlanDevicesOf(audio), notices, show_message);
+}
+
+std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
+                                     Notices& notices, const MessagePort& show_message) {
+  const StimulusType* type = FindStimulus(inputs.stim_code);
+  if (type == nullptr) {
+    notices.Notice("Error: invalid stimulus type");
+    return std::nullopt;
+  }
   const bool asynchronous = type->engine == EngineKind::kAsynchronous;
-  if (!asynchronous && !CheckSynchronous(audio, notices)) return std::nullopt;
 
   StartPlan plan;
   AnalysisSetup& setup = plan.setup;
   AcquisitionSettings& acquisition = setup.acquisition;
   acquisition = inputs.acquisition;
-  const TADDASettings& formats = audio.Settings();
   setup.stim_code = inputs.stim_code;
   setup.acq_type = inputs.acq_type;
   setup.generator = type->kind;
   setup.asynchronous = asynchronous;
-  setup.play_rate = formats.PlayRate;
-  setup.record_rate = formats.RecRate;
+  setup.play_rate = devices.play_rate;
+  setup.record_rate = devices.record_rate;
   setup.converter_delay = inputs.timing.adc_lpf_delay;
   setup.output1_level_db = inputs.stimulus.output1_db;
-  plan.play_bits = formats.PlayBits;
-  plan.record_bits = formats.RecBits;
+  plan.play_bits = devices.play_bits;
+  plan.record_bits = devices.record_bits;
 
-  const std::int32_t output_latency = audio.DeviceCal(WaveDirection::kPlay).latency;
-  const std::int32_t input_latency = audio.DeviceCal(WaveDirection::kRecord).latency;
+  const std::int32_t output_latency = devices.play_cal.latency;
+  const std::int32_t input_latency = devices.record_cal.latency;
   const std::int32_t pre_roll =
-      asynchronous && !OneOf(inputs.stim_code, {1, 2})
+      asynchronous && !inputs.raw_capture_length && !OneOf(inputs.stim_code, {1, 2})
           ? AsynchronousPreRoll(setup.record_rate, setup.play_rate, output_latency, input_latency)
           : 0;
   const std::int32_t play_block =
@@ -105,9 +145,9 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notic
   selection.play_rate = setup.play_rate;
   selection.record_rate = setup.record_rate;
   selection.play_bits = plan.play_bits;
-  selection.gain1 = formats.Gain1;
-  selection.gain2 = formats.Gain2;
-  selection.polarity_inverted = audio.DeviceCal(WaveDirection::kPlay).inverts;
+  selection.gain1 = devices.gain1;
+  selection.gain2 = devices.gain2;
+  selection.polarity_inverted = devices.play_cal.inverts;
   selection.async_chirp_delay = output_latency + input_latency + play_block / 2;
 
   if (type->kind == GeneratorKind::kChirp) {
@@ -141,6 +181,8 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notic
     acquisition.acq_size = acquisition.fft_size;
   }
 
+  if (inputs.raw_capture_length) acquisition.acq_size = *inputs.raw_capture_length;
+
   if (inputs.stim_code >= 9 && inputs.stim_code <= 11) {
     NextStep(inputs.stimulus.stepped, 0, inputs.stim_code == 11, setup.play_rate, setup.record_rate,
              plan.tones);
@@ -158,14 +200,14 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notic
                                  setup.record_rate, inputs.stimulus.invert_alternate);
     plan.sync.latency_s = inputs.timing.latency_48k_s;
     plan.sync.play_polarity_inverted = selection.polarity_inverted;
-    plan.sync.record_polarity_inverted = audio.DeviceCal(WaveDirection::kRecord).inverts;
+    plan.sync.record_polarity_inverted = devices.record_cal.inverts;
     plan.sync.capture_length = acquisition.acq_size;
     plan.capture_length = acquisition.acq_size;
   }
-  plan.engine = {.play_device = audio.StreamDeviceNumber(WaveDirection::kPlay),
-                 .record_device = audio.StreamDeviceNumber(WaveDirection::kRecord),
+  plan.engine = {.play_device = devices.play_device,
+                 .record_device = devices.record_device,
                  .block_seconds = inputs.timing.buffer_length_s,
-                 .stabilizing_ms = audio.StabilizingTimeMs(),
+                 .stabilizing_ms = devices.stabilizing_ms,
                  .servicing_mode = 1,
                  .data_directory = inputs.data_directory};
 
@@ -176,11 +218,22 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notic
       .record_rate = setup.record_rate,
       .record_bits = plan.record_bits,
       .skew = {},
-      .input_kinds = {InputKindOf(formats.InSel1), InputKindOf(formats.InSel2)}};
-  const bool digital_in = audio.UsesDigital(WaveDirection::kRecord);
-  plan.scales = {.a = UncalibratedScale(RoleOf(formats.InSel1, digital_in)),
-                 .b = UncalibratedScale(RoleOf(formats.InSel2, digital_in))};
+      .input_kinds = {InputKindOf(devices.input1_selection),
+                      InputKindOf(devices.input2_selection)}};
+  plan.scales = {.a = UncalibratedScale(RoleOf(devices.input1_selection, devices.digital_in)),
+                 .b = UncalibratedScale(RoleOf(devices.input2_selection, devices.digital_in))};
   return plan;
+}
+
+bool StartEngine(StreamingEngine& engine, const StartPlan& plan, StimulusGenerator& generator,
+                 const MlsTables& sync_tables) {
+  engine.Configure(plan.engine);
+  engine.SetRecordFormat(plan.setup.record_rate, plan.record_bits);
+  engine.SetPlayFormat(plan.setup.play_rate, plan.play_bits);
+  engine.CaptureBuffers().length = plan.capture_length;
+  return engine.Start(plan.setup.asynchronous ? AsynchronousBlocks(generator, engine.Asynchronous())
+                                              : MakeSyncBlockRoutines(generator, plan.selection,
+                                                                      plan.sync, sync_tables));
 }
 
 }  // namespace vireon

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/engine/StreamingEngine.h"
+#include "audio/settings/TDeviceCal.h"
 #include "audio/sync/SyncBlockRoutines.h"
 #include "common/Notices.h"
 #include "measure/AcquisitionAnalysis.h"
@@ -26,13 +27,39 @@ struct StartPlanInputs {
   int stim_code = 0;
   int acq_type = 0;
   const AcquisitionSettings& acquisition;
-  AudioInterfaceSettings& audio;  // the synchronous check may change both rates
-  StimulusSettings& stimulus;     // the chirp limits are put in order
+  StimulusSettings& stimulus;  // the chirp limits are put in order
   const TimingSettings& timing;
   MlsTableStore& mls_store;
   const ToneLists& tones;  // the fixed tones
   std::filesystem::path data_directory;
+  // A raw capture of exactly this many samples from the first one, in place of the record the
+  // acquisition analyses (the command line's capture).
+  std::optional<std::int32_t> raw_capture_length{};
 };
+
+// What a start reads of the play and record devices.
+struct PlanDevices {
+  int play_rate = 48000;
+  int record_rate = 48000;
+  int play_bits = 24;
+  int record_bits = 24;
+  double gain1 = 0.0;  // the output gains as the audio settings' formula gives them
+  double gain2 = 0.0;
+  TDeviceCal play_cal;
+  TDeviceCal record_cal;
+  int play_device = 0;  // the engine's stream device numbers
+  int record_device = 0;
+  double stabilizing_ms = 0.0;
+  int input1_selection = 0;  // the input designations' list indexes
+  int input2_selection = 0;
+  bool digital_in = false;
+};
+
+// The devices the audio settings have chosen, as they stand.
+PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio);
+// Uncalibrated devices at one rate and resolution, with the outputs' levels through the gain
+// formula: what a plan without a sound card (a generated stimulus) assumes.
+PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stimulus);
 
 // Everything one start decides before the engine runs.
 struct StartPlan {
@@ -48,10 +75,22 @@ struct StartPlan {
   ChannelScales scales;
 };
 
-// The checks and preparations of a start, in the order the main window runs them. Nullopt when
-// the start must end; its reason has then gone to the notices or, for the chirp arrays, to the
-// message box.
-std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, Notices& notices,
-                                   const std::function<void(const std::string&)>& show_message);
+using MessagePort = std::function<void(const std::string&)>;
+
+// The checks and preparations of a start on the chosen devices, in the order the main window
+// runs them: the synchronous engine's device check (which may change both rates) and then the
+// plan. Nullopt when the start must end; its reason has then gone to the notices or, for the
+// chirp arrays, to the message box.
+std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterfaceSettings& audio,
+                                   Notices& notices, const MessagePort& show_message);
+// The plan on devices already checked (or on none).
+std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
+                                     Notices& notices, const MessagePort& show_message);
+
+// The engine configured for the plan and started with the block routines of the stimulus's
+// engine class; `generator` has been selected for the plan and, with `sync_tables`, outlives
+// the stream. False when the start failed.
+bool StartEngine(StreamingEngine& engine, const StartPlan& plan, StimulusGenerator& generator,
+                 const MlsTables& sync_tables);
 
 }  // namespace vireon

@@ -91,3 +91,13 @@ run_cli(0 generate --stimulus 14 --acq 4 --set AcqMode4/AcqSize=1000 --out noise
 run_cli(0 info noise.vr2)
 string(JSON points GET "${output}" numPoints)
 expect_equal("${points}" "1000" "frames of one white-noise period")
+
+# A stepped stimulus plays its first step, as the engine does at a start.
+run_cli(0 generate --stimulus 9 --out stepped.vr2)
+run_cli(0 dump stepped.vr2)
+string(REGEX REPLACE "\n[^,\n]+,-?0,[^\n]*" "" sounding "${output}")
+string(REGEX MATCHALL "\n" sounding_rows "${sounding}")
+list(LENGTH sounding_rows sounding_count)
+if(sounding_count LESS 1000)
+  message(FATAL_ERROR "the stepped stimulus's first step is silent (${sounding_count} rows sound)")
+endif()

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/devices/simulated/BenchFile.h"
-#include "measure/SimulatedStation.h"
+#include "support/BenchStation.h"
 #include "support/TempFolder.h"
 
 namespace vireon {
@@ -14,12 +14,12 @@ namespace vireon {
 // the command line runs it, with every notification recorded in order.
 class ControllerRig {
  public:
-  static constexpr int kRate = SimulatedStation::kRate;
+  static constexpr int kRate = BenchStation::kRate;
 
   explicit ControllerRig(std::string_view bench_text)
       : station_(ParseBench(bench_text, "rig.ini"), folder_.Path()),
-        stimulus(station_.stimulus),
-        timing(station_.timing),
+        stimulus(station_.stimulus()),
+        timing(station_.timing()),
         messages(station_.messages) {
     RecordEvents();
   }
@@ -53,7 +53,7 @@ class ControllerRig {
   }
 
   TempFolder folder_;
-  SimulatedStation station_;
+  BenchStation station_;
 
  public:
   StimulusSettings& stimulus;

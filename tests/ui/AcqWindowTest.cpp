@@ -15,11 +15,11 @@
 #include "UiTestSupport.h"
 #include "audio/devices/simulated/BenchFile.h"
 #include "audio/devices/simulated/SimulatedCard.h"
-#include "measure/MeasuringStation.h"
 #include "measure/ui/TCfgAcqForm.h"
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
 #include "plot/ui/TEditRealSpin.h"
+#include "program/MeasuringStation.h"
 #include "record/Averaging.h"
 
 namespace vireon {
@@ -30,9 +30,11 @@ class AcqWindow : public ::testing::Test {
  protected:
   AcqWindow()
       : card_(BuiltInBench(), SimulatedCard::Clock::kFast),
-        station_(card_,
-                 {std::string(SimulatedCard::kDeviceName), std::string(SimulatedCard::kDeviceName)},
-                 folder_.Path(), ControllerPorts{}),
+        station_(card_, StationClock::Stepped(card_),
+                 {.devices = {std::string(SimulatedCard::kDeviceName),
+                              std::string(SimulatedCard::kDeviceName)},
+                  .data_directory = folder_.Path()},
+                 ControllerPorts{}),
         form_(Controller(), Hooks()) {}
 
   CfgAcqHooks Hooks() {

@@ -14,7 +14,7 @@
 #include "config/IniFile.h"
 #include "files/FileIO_Data.h"
 #include "measure/AcquisitionTypes.h"
-#include "measure/ProgramLifecycle.h"
+#include "program/ProgramLifecycle.h"
 #include "stimulus/AcquisitionCompatibility.h"
 
 namespace vireon {

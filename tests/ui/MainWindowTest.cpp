@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/BenchStation.h"
 #include "../support/TempFolder.h"
 #include "MainWindowFixture.h"
 #include "audio/devices/DeviceCatalog.h"
@@ -37,7 +38,6 @@
 #include "common/DateTime.h"
 #include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
-#include "measure/SimulatedStation.h"
 #include "measure/ui/AutoStartDialog.h"
 #include "measure/ui/LineFrequencyEditor.h"
 #include "measure/ui/MlsWaitWindow.h"
@@ -202,7 +202,7 @@ TEST_F(MainWindow, StartMeasuresOnTheSimulatedCardUntilEscStops) {
 
   // In real time the card measures the bench as it does on the fast clock, whose results follow
   // the bench's filters.
-  SimulatedStation fast(BuiltInBench(), folder_ / "fast");
+  BenchStation fast(BuiltInBench(), folder_ / "fast");
   fast.controller().SelectStimulus(4);
   ASSERT_TRUE(fast.controller().SelectAcquisition(8));
   fast.controller().ClickStart();

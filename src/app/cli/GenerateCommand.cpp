@@ -1,7 +1,5 @@
 #include "app/cli/GenerateCommand.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/DeviceChoice.h"
 #include "app/cli/ExitCodes.h"
 #include "app/cli/PackedWav.h"
 #include "app/cli/ProgramSettings.h"
@@ -17,21 +16,15 @@
 #include "app/cli/SavedRecord.h"
 #include "app/cli/StimulusChoice.h"
 #include "audio/engine/InputFrames.h"
-#include "audio/engine/StreamFormats.h"
-#include "audio/settings/PeriodTimingSettings.h"
-#include "audio/settings/TDeviceCal.h"
-#include "common/VireonError.h"
+#include "common/Notices.h"
 #include "config/AsciiCase.h"
 #include "config/Defaults.h"
-#include "measure/AcquisitionFormats.h"
+#include "measure/StartPlan.h"
 #include "record/DataObj.h"
-#include "stimulus/MlsSequence.h"
 #include "stimulus/MlsTables.h"
-#include "stimulus/OutputGain.h"
 #include "stimulus/SamplePacking.h"
 #include "stimulus/StimulusFrames.h"
 #include "stimulus/StimulusGenerator.h"
-#include "stimulus/StimulusPeriod.h"
 #include "stimulus/WavStimulusLoader.h"
 
 namespace vireon::cli {
@@ -66,48 +59,34 @@ TDataMeas OutputRecord(const std::vector<std::uint8_t>& frames, int bits, int ra
 int Generate(const GenerateOptions& options) {
   const StimulusChoice choice = ChooseStimulus(options.stim_code, options.acq_type);
   ProgramSettings settings = LoadProgramSettings(options.settings);
-  StimulusSelection selection;
-  selection.stim_code = options.stim_code;
-  selection.acq_type = choice.acq_type;
-  selection.play_rate = options.rate;
-  selection.record_rate = options.rate;
-  selection.play_bits = options.bits;
-  selection.gain1 = OutputGain({.level_db = settings.stimulus.output1_db});
-  selection.gain2 = OutputGain({.level_db = settings.stimulus.output2_db});
-  // The converter latencies of uncalibrated devices and half a play block, as the engine plays
-  // the asynchronous chirp's pre-delay.
-  const TDeviceCal uncalibrated;
-  selection.async_chirp_delay =
-      2 * uncalibrated.latency +
-      FramesPerBlock(options.rate, options.bits, settings.timing.buffer_length_s) / 2;
-  // Other stimuli repeat at the acquisition's record length, as the type's settings keep it.
-  AcquisitionSettings acquisition = settings.acquisition;
-  settings.acquisition_formats.Apply(choice.acq_type, acquisition);
-  ForceAcquisitionRules(options.stim_code, choice.acq_type, acquisition);
-  selection.period_length =
-      StimulusRecordLength(*choice.type, settings.stimulus, selection, acquisition.acq_size);
-
-  StimulusGenerator generator;
+  // Planned as a start of the pair on uncalibrated devices: no device is opened, so the output
+  // does not depend on the cards present or on their calibration files.
+  const AcquisitionSettings acquisition =
+      SelectedAcquisition(settings, options.stim_code, choice.acq_type);
+  const std::filesystem::path data_directory = DataDirectory(Environment::Process());
+  MlsTableStore mls_store(data_directory);
+  const ToneLists fixed_tones;
   Notices notices;
-  if (!generator.SelectGenerator(selection, settings.stimulus, {}, WavStimulusLoader(), notices)) {
+  const std::optional<StartPlan> plan =
+      PlanStartOn({.stim_code = options.stim_code,
+                   .acq_type = choice.acq_type,
+                   .acquisition = acquisition,
+                   .stimulus = settings.stimulus,
+                   .timing = settings.timing,
+                   .mls_store = mls_store,
+                   .tones = fixed_tones,
+                   .data_directory = data_directory},
+                  UncalibratedDevices(options.rate, options.bits, settings.stimulus), notices,
+                  [](const std::string& text) { PrintMessage(text); });
+  StimulusGenerator generator;
+  if (!plan || !generator.SelectGenerator(plan->selection, settings.stimulus, plan->tones,
+                                          WavStimulusLoader(), notices)) {
     for (const std::string& text : notices.Texts()) std::fprintf(stderr, "%s\n", text.c_str());
     return kExitFailed;
   }
-  if (IsMls(choice.type->kind)) {
-    // The engine builds the recovery tables before it plays, using the cache when it can.
-    MlsTableStore tables(DataDirectory(Environment::Process()));
-    if (!tables.BuildMLSTables(generator.MlsOrder())) {
-      throw VireonError("The MLS tables of order " + std::to_string(generator.MlsOrder()) +
-                        " could not be built");
-    }
-  }
-  generator.SetPolarity(selection.polarity_inverted);
-
-  const PeriodTiming timing =
-      PeriodTimingFromSettings(settings.timing, settings.stimulus.inter_silence_s, options.rate,
-                               options.rate, settings.stimulus.invert_alternate);
+  generator.SetPolarity(plan->selection.polarity_inverted);
   const std::vector<std::uint8_t> frames =
-      GenerateStimulusFrames(generator, selection, timing, options.periods);
+      GenerateStimulusFrames(generator, plan->selection, plan->sync.timing, options.periods);
 
   if (FoldAsciiCase(std::filesystem::path(options.out).extension().string()) == ".wav") {
     SavePackedStereoWav(options.out, frames, options.bits, options.rate);

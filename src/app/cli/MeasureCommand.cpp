@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include "app/cli/DeviceChoice.h"
 #include "app/cli/ExitCodes.h"
@@ -15,23 +15,15 @@
 #include "app/cli/SettingsOptions.h"
 #include "app/cli/StimulusChoice.h"
 #include "audio/devices/portaudio/AudioDevices.h"
-#include "audio/engine/FastPump.h"
-#include "audio/engine/PumpThread.h"
-#include "audio/engine/StreamingEngine.h"
-#include "audio/settings/AudioInterfaceSettings.h"
-#include "common/DateTime.h"
 #include "common/VireonError.h"
 #include "config/Defaults.h"
-#include "measure/AcquisitionTypes.h"
 #include "measure/MeasurementController.h"
 #include "plot/DefaultView.h"
+#include "program/MeasuringStation.h"
 #include "record/Averaging.h"
 
 namespace vireon::cli {
 namespace {
-
-constexpr double kMillisecondsPerDay = 86400000.0;
-constexpr double kPumpStepMs = 2.0;
 
 struct MeasureOptions {
   SettingsOptions settings;
@@ -45,75 +37,6 @@ struct MeasureOptions {
   std::string time_out;
 };
 
-// Runs the pump and the status tick until the controller has stopped or the time is up: on the
-// simulated card's fast clock without sleeping, else in real time with the pump on its thread.
-class MeasurementLoop {
- public:
-  MeasurementLoop(StreamingEngine& engine, SimulatedCard* fast_card, int rate, int priority)
-      : engine_(engine), fast_card_(fast_card), rate_(rate), priority_(priority) {}
-
-  ControllerPorts Ports() {
-    ControllerPorts ports;
-    ports.show_message = [this](const std::string& text) { messages_.push_back(text); };
-    ports.set_pump = [this](bool enabled) { SetPump(enabled); };
-    // The fast clock's time counts from day 0, so that a run gives the same record every time.
-    ports.now = [this] {
-      return fast_card_ != nullptr ? steps_ * kPumpStepMs / kMillisecondsPerDay : NowAsDateTime();
-    };
-    return ports;
-  }
-
-  // True when the controller stopped within the time.
-  bool Run(MeasurementController& controller, const bool& stopped, double timeout_s) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<std::int64_t>(timeout_s * 1000));
-    const auto in_time = [&] { return std::chrono::steady_clock::now() < deadline; };
-    if (fast_card_ != nullptr) {
-      FastPump pump(
-          *fast_card_, rate_,
-          [this] {
-            ++steps_;
-            if (pump_enabled_) engine_.ServiceTick();
-          },
-          [&controller] { controller.StatusTick(); });
-      while (!stopped && in_time()) pump.Step();
-    } else {
-      while (!stopped && in_time()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        controller.StatusTick();
-      }
-    }
-    return stopped;
-  }
-
-  const std::vector<std::string>& Messages() const { return messages_; }
-
- private:
-  void SetPump(bool enabled) {
-    pump_enabled_ = enabled;
-    if (fast_card_ != nullptr) return;
-    if (enabled && !pump_thread_) {
-      pump_thread_ = std::make_unique<PumpThread>([this] { engine_.ServiceTick(); }, priority_);
-    } else if (!enabled) {
-      pump_thread_.reset();
-    }
-  }
-
-  StreamingEngine& engine_;
-  SimulatedCard* fast_card_;
-  const int rate_;
-  const int priority_;
-  bool pump_enabled_ = false;
-  std::int64_t steps_ = 0;
-  std::unique_ptr<PumpThread> pump_thread_;
-  std::vector<std::string> messages_;
-};
-
-void PrintFailure(const std::vector<std::string>& messages, const Notices& notices) {
-  for (const std::string& text : messages) PrintMessage(text);
-  for (const std::string& text : notices.Texts()) PrintMessage(text);
-}
-
 int Measure(const MeasureOptions& options) {
   const StimulusChoice choice = ChooseStimulus(options.stim_code, options.acq_type);
   ProgramSettings settings = LoadProgramSettings(options.settings);
@@ -123,24 +46,20 @@ int Measure(const MeasureOptions& options) {
   const AudioDevices& devices = opened.devices;
   WaveDriver& driver = *devices.catalog;
 
-  const std::string data_directory = DataDirectory(environment);
-  AudioInterfaceSettings audio(driver, data_directory, {});
-  audio.ListWavDevices();
-  audio.SelectDAC(opened.names.play);
-  audio.SelectADC(opened.names.record);
-  for (const WaveDirection direction : {WaveDirection::kPlay, WaveDirection::kRecord}) {
-    audio.SelectRate(options.devices.rate, direction);
-    audio.SelectResolution(options.devices.bits, direction);
-  }
-  audio.SetOutputLevels(OutputLevelsOf(settings.stimulus));
-
-  StreamingEngine engine(
-      driver, [](const std::string& text) { PrintMessage(text); },
-      [&devices] { return devices.DriverErrorText(); });
-  MeasurementLoop loop(engine, opened.on_card ? devices.simulated_card : nullptr,
-                       options.devices.rate, settings.timing.timer_thread_priority);
-  MeasurementController controller(
-      {engine, audio, settings.stimulus, settings.timing, data_directory}, loop.Ports());
+  // Message boxes go to stderr as they are shown.
+  ControllerPorts ports;
+  ports.show_message = [](const std::string& text) { PrintMessage(text); };
+  MeasuringStation station(
+      driver,
+      opened.on_card ? StationClock::Stepped(*devices.simulated_card) : StationClock::RealTime(),
+      {.devices = {opened.names.play, opened.names.record},
+       .rate = options.devices.rate,
+       .bits = options.devices.bits,
+       .data_directory = DataDirectory(environment),
+       .stimulus = settings.stimulus,
+       .timing = settings.timing},
+      std::move(ports), [&devices] { return devices.DriverErrorText(); });
+  MeasurementController& controller = station.Controller();
   controller.Formats() = settings.acquisition_formats;
   controller.Extras() = settings.acquisition_extras;
   controller.Tracking() = settings.tracking;
@@ -159,10 +78,16 @@ int Measure(const MeasureOptions& options) {
   controller.events.OnStopped = [&stopped] { stopped = true; };
   controller.ClickStart();
   if (!controller.Running()) {
-    PrintFailure(loop.Messages(), controller.NoticeLog());
+    for (const std::string& text : controller.NoticeLog().Texts()) PrintMessage(text);
     return kExitFailed;
   }
-  const bool in_time = loop.Run(controller, stopped, options.timeout_s);
+  // The time limit is the wall clock's, on either of the station's clocks.
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::milliseconds(static_cast<std::int64_t>(options.timeout_s * 1000));
+  station.RunUntil([&] { return stopped || std::chrono::steady_clock::now() >= deadline; },
+                   std::numeric_limits<double>::infinity());
+  const bool in_time = stopped;
   if (!in_time) controller.ClickStop();
 
   // Saved as the plot windows show a new result.

@@ -15,4 +15,12 @@ ProgramSettings LoadProgramSettings(const SettingsOptions& options) {
   return settings;
 }
 
+AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, int stim_code,
+                                        int acq_type) {
+  AcquisitionSettings acquisition = settings.acquisition;
+  settings.acquisition_formats.Apply(acq_type, acquisition);
+  ForceAcquisitionRules(stim_code, acq_type, acquisition);
+  return acquisition;
+}
+
 }  // namespace vireon::cli

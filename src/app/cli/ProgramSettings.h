@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/cli/SettingsOptions.h"
-#include "measure/ProgramConfiguration.h"
+#include "program/ProgramConfiguration.h"
 
 namespace vireon::cli {
 
@@ -28,5 +28,10 @@ ProgramConfiguration ConfigurationOf(ProgramSettings& settings);
 
 // The settings the command's options give.
 ProgramSettings LoadProgramSettings(const SettingsOptions& options);
+
+// The acquisition settings as selecting the pair in the main window leaves them: the type's
+// kept values over the settings, with the combination's forced rules.
+AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, int stim_code,
+                                        int acq_type);
 
 }  // namespace vireon::cli

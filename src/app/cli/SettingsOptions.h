@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "measure/ProgramConfiguration.h"
+#include "program/ProgramConfiguration.h"
 
 namespace vireon::cli {
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/engine/AsyncBlockRoutines.h"
 #include "audio/engine/DriverErrorReport.h"
 #include "audio/engine/StreamFormats.h"
 
@@ -56,14 +55,6 @@ bool StreamingEngine::QueryOutputFormat(int device, int rate, int bits) {
   const auto count = static_cast<int>(driver_.DeviceNames(WaveDirection::kPlay).size());
   return device >= 0 && device < count &&
          driver_.QueryFormat(WaveDirection::kPlay, device, {rate, bits}) == kMmNoError;
-}
-
-bool StreamingEngine::StartSynchronous(const BlockRoutinesFactory& factory) {
-  return Start(factory);
-}
-
-bool StreamingEngine::StartAsynchronous(StimulusGenerator& generator) {
-  return Start(AsynchronousBlocks(generator, async_control_));
 }
 
 bool StreamingEngine::Start(const BlockRoutinesFactory& factory) {

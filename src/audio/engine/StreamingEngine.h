@@ -19,8 +19,6 @@
 
 namespace vireon {
 
-class StimulusGenerator;
-
 // The settings a start reads (from the audio interface settings).
 struct EngineSettings {
   int play_device = 0;            // negative: no output
@@ -58,11 +56,10 @@ class StreamingEngine final : private WaveCallback {
   bool QueryInputFormat(int device, int rate, int bits);
   bool QueryOutputFormat(int device, int rate, int bits);
 
-  // Opens, primes and starts both directions. False when the start failed (the stop request is
+  // Opens, primes and starts both directions with the block routines `factory` builds (the
+  // synchronous or the asynchronous engine's). False when the start failed (the stop request is
   // then set and the error shown) or another start is still in progress.
-  bool StartSynchronous(const BlockRoutinesFactory& factory);
-  // Plays the selected stimulus of `generator`, which must outlive the stream.
-  bool StartAsynchronous(StimulusGenerator& generator);
+  bool Start(const BlockRoutinesFactory& factory);
   // Resets and closes both directions; returns once the engine has left its callbacks.
   void StopStreaming();
 
@@ -90,7 +87,6 @@ class StreamingEngine final : private WaveCallback {
     }
   };
 
-  bool Start(const BlockRoutinesFactory& factory);
   bool StartLocked(const BlockRoutinesFactory& factory, std::vector<std::string>& messages);
   bool FailStart(int step, int result, std::vector<std::string>& messages);
   bool DrainPreviousStream();

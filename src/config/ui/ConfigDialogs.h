@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "measure/ProgramLifecycle.h"
 #include "plot/ui/PlotFormDialogs.h"
+#include "program/ProgramLifecycle.h"
 
 class QWidget;
 

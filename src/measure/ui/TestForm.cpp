@@ -23,7 +23,6 @@
 #include "common/VireonError.h"
 #include "measure/AcquisitionTypes.h"
 #include "measure/PassBuilder.h"
-#include "measure/ProgramLifecycle.h"
 #include "measure/ui/AcquisitionItemDelegate.h"
 #include "measure/ui/MlsWaitWindow.h"
 #include "measure/ui/PowerBroadcast.h"
@@ -33,6 +32,7 @@
 #include "plot/ui/PlotWindowList.h"
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
+#include "program/ProgramLifecycle.h"
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/MlsSequence.h"
 #include "stimulus/MlsTables.h"
@@ -71,7 +71,8 @@ bool AskYesNo(QWidget* parent, const std::string& question) {
 TTestForm::TTestForm(TestFormContext context, QWidget* parent)
     : QMainWindow(parent),
       context_(std::move(context)),
-      station_(context_.driver, context_.devices, context_.data_directory, Ports(),
+      station_(context_.driver, StationClock::RealTime(),
+               {.devices = context_.devices, .data_directory = context_.data_directory}, Ports(),
                context_.driver_error_text),
       configuration_({station_.Stimulus(), station_.Timing(), station_.Audio().Soundcards(),
                       Controller().Acquisition(), Controller().Extras(), Controller().Formats(),
@@ -103,7 +104,6 @@ TTestForm::~TTestForm() = default;
 ControllerPorts TTestForm::Ports() {
   ControllerPorts ports;
   ports.show_message = [this](const std::string& text) { context_.show_message(this, text); };
-  ports.now = [] { return NowAsDateTime(); };
   ports.redraw_plots = [this] { RedrawPlots(); };
   ports.status_changed = [this] { ShowStatus(); };
   return ports;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "audio/engine/AsyncBlockRoutines.h"
 #include "audio/engine/StreamFormats.h"
 #include "audio/settings/LevelMeter.h"
 #include "audio/settings/TDeviceCal.h"
@@ -54,7 +55,8 @@ TEST(AsyncCaptureTest, CapturesThePlayedStimulusAfterTheLeadIn) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
     AsyncBench bench(bits, 6000);
     Noise noise(bits);
-    ASSERT_TRUE(bench.engine.StartAsynchronous(noise.generator));
+    ASSERT_TRUE(
+        bench.engine.Start(AsynchronousBlocks(noise.generator, bench.engine.Asynchronous())));
     ASSERT_TRUE(bench.PumpUntil([&] { return bench.Complete(); }));
     const std::int32_t lead_in = bench.LeadIn();
     EXPECT_EQ(lead_in, 7200);  // 5280 lead-in samples, rounded up to 3 blocks of 2400
@@ -85,7 +87,7 @@ TEST(AsyncCaptureTest, CapturesThePlayedStimulusAfterTheLeadIn) {
 TEST(AsyncCaptureTest, RestartCapturesAgainFromTheBlockAfterTheRequest) {
   AsyncBench bench(24, 3000);
   Noise noise(24);
-  ASSERT_TRUE(bench.engine.StartAsynchronous(noise.generator));
+  ASSERT_TRUE(bench.engine.Start(AsynchronousBlocks(noise.generator, bench.engine.Asynchronous())));
   ASSERT_TRUE(bench.PumpUntil([&] { return bench.Complete(); }));
   bench.pump.Run(200);
 
@@ -109,7 +111,7 @@ TEST(AsyncCaptureTest, ArmedTriggerCapturesAroundTheFirstLoudSample) {
   trigger.threshold = 0.03 * 8388607;  // the noise on output 2 peaks at 0.0375 of full scale
   trigger.pretrigger_percent = 10;
   bench.engine.Asynchronous().trigger.Store(trigger);
-  ASSERT_TRUE(bench.engine.StartAsynchronous(noise.generator));
+  ASSERT_TRUE(bench.engine.Start(AsynchronousBlocks(noise.generator, bench.engine.Asynchronous())));
   EXPECT_EQ(bench.engine.Asynchronous().trigger_phase.load(), TriggerPhase::kFilling);
   ASSERT_TRUE(bench.PumpUntil([&] { return bench.Complete(); }));
   EXPECT_EQ(bench.engine.Asynchronous().trigger_phase.load(), TriggerPhase::kComplete);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/devices/simulated/SimulatedCard.h"
+#include "audio/engine/AsyncBlockRoutines.h"
 #include "audio/engine/FastPump.h"
 #include "audio/engine/InputFrames.h"
 #include "audio/engine/PumpThread.h"
@@ -50,7 +51,7 @@ TEST(SimulatedCardStreamTest, CapturesTheStimulusThroughAWire) {
     StimulusGenerator generator;
     ASSERT_TRUE(
         generator.SelectGenerator(WhiteNoise(24), stimulus, DefaultToneLists(), {}, notices));
-    ASSERT_TRUE(engine.StartAsynchronous(generator));
+    ASSERT_TRUE(engine.Start(AsynchronousBlocks(generator, engine.Asynchronous())));
     FastPump pump(card, 48000, [&] { engine.ServiceTick(); }, {});
     for (int step = 0; step < 5000 && !engine.Status().capture_complete; ++step) pump.Step();
     ASSERT_TRUE(engine.Status().capture_complete);
@@ -98,7 +99,7 @@ void RealTimeCapture(int mode) {
   ASSERT_TRUE(generator.SelectGenerator(WhiteNoise(24), stimulus, DefaultToneLists(), {}, notices));
   {
     PumpThread pump([&] { engine.ServiceTick(); }, 4);
-    ASSERT_TRUE(engine.StartAsynchronous(generator));
+    ASSERT_TRUE(engine.Start(AsynchronousBlocks(generator, engine.Asynchronous())));
     const EngineStatus& status = engine.Status();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!status.capture_complete && !status.stop_request &&

@@ -42,7 +42,7 @@ std::vector<std::string> Slice(const std::vector<std::string>& log, std::size_t 
 TEST(StreamingEngineTest, StartOpensPrimesAndStartsRecordBeforePlay) {
   EngineOnCard bench(ShortBlocks());
   CountingFactory counting;
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   const std::vector<std::string> expected = {
       "open play",      "pause play",   "open record",    "queue play 0",   "queue play 1",
       "queue play 2",   "queue play 3", "queue record 0", "queue record 1", "queue record 2",
@@ -58,7 +58,7 @@ TEST(StreamingEngineTest, StartOpensPrimesAndStartsRecordBeforePlay) {
 TEST(StreamingEngineTest, StreamsWithoutLossUntilStopped) {
   EngineOnCard bench(ShortBlocks());
   CountingFactory counting;
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   ASSERT_TRUE(bench.PumpUntil([&] { return counting.blocks->processed >= 40; }));
   const EngineStatus& status = bench.engine.Status();
   EXPECT_FALSE(status.playback_underrun || status.record_overrun || status.stop_request);
@@ -90,7 +90,7 @@ TEST(StreamingEngineTest, UnservicedRingsStopWithUnderrunOrOverrun) {
     (play ? settings.record_device : settings.play_device) = -1;
     EngineOnCard bench(settings);
     CountingFactory counting;
-    ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+    ASSERT_TRUE(bench.engine.Start(counting.Factory()));
     const EngineStatus& status = bench.engine.Status();
     const std::int32_t block = bench.engine.Layout().play_frames_per_block;
     bench.card.Advance(3 * block);
@@ -114,7 +114,7 @@ TEST(StreamingEngineTest, HostXrunsStopLikeOurOwn) {
     SCOPED_TRACE(play ? "play" : "record");
     EngineOnCard bench(ShortBlocks());
     CountingFactory counting;
-    ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+    ASSERT_TRUE(bench.engine.Start(counting.Factory()));
     bench.pump.Run(100);
     const EngineStatus& status = bench.engine.Status();
     EXPECT_FALSE(status.stop_request);
@@ -154,7 +154,7 @@ TEST(StreamingEngineTest, FailedStartStepsAreReported) {
     EngineOnCard bench(ShortBlocks());
     c.fail(bench.card.failures);
     CountingFactory counting;
-    EXPECT_FALSE(bench.engine.StartSynchronous(counting.Factory()));
+    EXPECT_FALSE(bench.engine.Start(counting.Factory()));
     EXPECT_EQ(bench.messages, std::vector<std::string>{DriverErrorReport(c.step, c.result)});
     const EngineStatus& status = bench.engine.Status();
     EXPECT_TRUE(status.idle && status.stop_request);
@@ -166,10 +166,10 @@ TEST(StreamingEngineTest, FailedStartStepsAreReported) {
 TEST(StreamingEngineTest, ASecondStartClosesThePreviousDevicesFirst) {
   EngineOnCard bench(ShortBlocks());
   CountingFactory counting;
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   bench.pump.Run(100);
   bench.card.log.clear();
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   const std::vector<std::string> drain = {"reset record", "close record", "reset play",
                                           "close play", "open play"};
   EXPECT_EQ(std::vector<std::string>(bench.card.log.begin(), bench.card.log.begin() + 5), drain);
@@ -183,7 +183,7 @@ TEST(StreamingEngineTest, ADeviceThatWouldNotStopIsStoppedByTheNextStart) {
   EngineOnCard bench(ShortBlocks());
   bench.card.failures.reset_failures = 10;  // more than the 6 tries of the controller's stop
   CountingFactory counting;
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   bench.engine.StopStreaming();
   EXPECT_TRUE(bench.engine.Status().idle);
   EXPECT_TRUE(bench.engine.Status().output_open && bench.engine.Status().input_open);
@@ -191,7 +191,7 @@ TEST(StreamingEngineTest, ADeviceThatWouldNotStopIsStoppedByTheNextStart) {
 
   bench.card.failures.reset_failures = 0;
   const std::size_t mark = bench.card.log.size();
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   const std::vector<std::string> after = Slice(bench.card.log, mark);
   EXPECT_EQ(std::count(after.begin(), after.end(), "reset record"), 5);  // 4 more failures
   EXPECT_EQ(bench.card.open_streams, 2);
@@ -203,9 +203,9 @@ TEST(StreamingEngineTest, AStartGivesUpOnADeviceThatNeverStops) {
   EngineOnCard bench(ShortBlocks());
   bench.card.failures.reset_failures = 1000;
   CountingFactory counting;
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   bench.engine.StopStreaming();
-  EXPECT_FALSE(bench.engine.StartSynchronous(counting.Factory()));
+  EXPECT_FALSE(bench.engine.Start(counting.Factory()));
   EXPECT_EQ(bench.messages,
             std::vector<std::string>{DriverErrorReport(kStepAborted, kMmHandleBusy)});
   EXPECT_TRUE(bench.engine.Status().idle && bench.engine.Status().stop_request);
@@ -220,7 +220,7 @@ TEST(StreamingEngineTest, ModeZeroHandsBuffersOverOnlyInCallbacks) {
     settings.servicing_mode = mode;
     EngineOnCard bench(settings);
     CountingFactory counting;
-    ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+    ASSERT_TRUE(bench.engine.Start(counting.Factory()));
     ASSERT_TRUE(bench.PumpUntil([&] { return counting.blocks->processed >= 30; }));
     EXPECT_FALSE(bench.engine.Status().stop_request);
     if (mode == 0) {
@@ -239,7 +239,7 @@ TEST(StreamingEngineTest, TheBackendsOwnTextJoinsTheReport) {
       card, [&](const std::string& text) { messages.push_back(text); },
       [] { return std::string("Device unavailable"); });
   CountingFactory counting;
-  EXPECT_FALSE(engine.StartSynchronous(counting.Factory()));
+  EXPECT_FALSE(engine.Start(counting.Factory()));
   EXPECT_EQ(messages, std::vector<std::string>{
                           DriverErrorReport(kStepInputOpen, kMmAllocated, "Device unavailable")});
 }
@@ -256,11 +256,11 @@ TEST(StreamingEngineTest, StartReadsTheChannelSkewFile) {
 
   std::ofstream(folder / "SpecialSoundcard.qtq")
       << "[SCRIPTED CARD]\r\nHasSampleShift=TRUE\r\nShiftedSampleRate=48000\r\n";
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   EXPECT_TRUE(bench.engine.Skew().right_late);
 
   std::ofstream(folder / "SpecialSoundcard.qtq") << "[SCRIPTED CARD]\r\nShiftedSampleRate=?\r\n";
-  ASSERT_TRUE(bench.engine.StartSynchronous(counting.Factory()));
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
   EXPECT_EQ(bench.engine.Skew(), ChannelSkew{});
   EXPECT_EQ(bench.messages, std::vector<std::string>{"Error in SpecialSoundcard.qtq file!"});
   std::filesystem::remove_all(folder);

@@ -8,7 +8,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/IniFile.h"
-#include "measure/ProgramConfiguration.h"
+#include "program/ProgramConfiguration.h"
 #include "support/TempFolder.h"
 
 namespace vireon {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "measure/ProgramLifecycle.h"
+#include "program/ProgramLifecycle.h"
 #include "stimulus/ToneSetFile.h"
 #include "support/TempFolder.h"
 

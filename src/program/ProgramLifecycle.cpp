@@ -1,4 +1,4 @@
-#include "measure/ProgramLifecycle.h"
+#include "program/ProgramLifecycle.h"
 
 #include "stimulus/ToneSetFile.h"
 

@@ -1,4 +1,4 @@
-#include "measure/ProgramConfiguration.h"
+#include "program/ProgramConfiguration.h"
 
 #include <utility>
 
