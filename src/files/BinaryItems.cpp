@@ -42,6 +42,12 @@ void BinaryItemWriter::Singles(std::span<const double> values, std::int64_t coun
   SinglesBody(values, count);
 }
 
+void BinaryItemWriter::Columns(const StoredColumns& block, std::int64_t points) {
+  const std::span<const std::span<const double>> columns = block.Columns();
+  Int(static_cast<std::int32_t>(4 * static_cast<std::int64_t>(columns.size()) * points));
+  for (const std::span<const double> values : columns) SinglesBody(values, points);
+}
+
 void BinaryItemWriter::SinglesBody(std::span<const double> values, std::int64_t count) {
   const auto size = static_cast<std::size_t>(count);
   const std::size_t present = std::min(size, values.size());
@@ -87,6 +93,13 @@ void BinaryItemReader::Singles(DataArray& values, std::int64_t count) {
   if (count < 0 || byte_count != 4 * count) Malformed();
   RequireCount(count, 4, 0);
   SinglesBody(values, count);
+}
+
+void BinaryItemReader::Columns(std::span<TFieldType> columns, std::int64_t points) {
+  std::int32_t byte_count = 0;
+  Int(byte_count);
+  if (byte_count != 4 * static_cast<std::int64_t>(columns.size()) * points) Malformed();
+  for (TFieldType& column : columns) SinglesBody(column.Values, points);
 }
 
 void BinaryItemReader::SinglesBody(DataArray& values, std::int64_t count) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/ColumnBlock.h"
 #include "record/DataObj.h"
 
 namespace vireon {
@@ -29,14 +30,15 @@ class BinaryItemWriter {
   void String(std::string_view value);  // length with the terminating 0, bytes, 0
   // A byte count, then `count` single-precision values (zeros past the end of `values`).
   void Singles(std::span<const double> values, std::int64_t count);
-  // Only the values, without a count.
-  void SinglesBody(std::span<const double> values, std::int64_t count);
-  void Section(std::string_view) {}  // the binary file has no section lines
+  // One byte count for the whole block, then each column's values as singles.
+  void Columns(const StoredColumns& block, std::int64_t points);
   bool AtEnd() const { return false; }
 
   const std::string& Bytes() const { return bytes_; }
 
  private:
+  void SinglesBody(std::span<const double> values, std::int64_t count);
+
   std::string bytes_;
 };
 
@@ -55,9 +57,9 @@ class BinaryItemReader {
   void Double(double& value);
   void String(std::string& value);
   void Singles(DataArray& values, std::int64_t count);
-  // `count` values without a count; a short block is kEndOfFile.
-  void SinglesBody(DataArray& values, std::int64_t count);
-  void Section(std::string_view) {}
+  // A byte count other than that of `points` values in every column is malformed; a block
+  // the file ends in is kEndOfFile.
+  void Columns(std::span<TFieldType> columns, std::int64_t points);
   bool AtEnd() const { return position_ >= bytes_.size(); }
 
   // Refuses a count below 0 or one whose entries, each at least `bytes_each` long, cannot fit
@@ -68,6 +70,8 @@ class BinaryItemReader {
 
  private:
   std::string_view Take(std::size_t size);
+  // `count` values without a count; a short block is kEndOfFile.
+  void SinglesBody(DataArray& values, std::int64_t count);
 
   std::string_view bytes_;
   std::size_t position_ = 0;

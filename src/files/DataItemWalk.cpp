@@ -1,8 +1,6 @@
 #include "files/DataItemWalk.h"
 
-#include <cmath>
-
-#include "record/NumericHelpers.h"
+#include <algorithm>
 
 namespace vireon {
 
@@ -15,22 +13,6 @@ std::int32_t StorableColumns(const TDataMeas& record) {
     ++full;
   }
   return full;
-}
-
-bool StoresColumnInDb(const TDataMeas& record, int column) {
-  return record.FPlotKind == 2 && column == 1;
-}
-
-DataArray LinearToStoredDb(std::span<const double> linear) {
-  DataArray stored(linear.size());
-  for (std::size_t i = 0; i < linear.size(); ++i) {
-    stored[i] = 20.0 * std::log10(std::max(linear[i], 1e-20));
-  }
-  return stored;
-}
-
-void StoredDbToLinear(DataArray& values) {
-  for (double& value : values) value = FromDb(value);
 }
 
 void FinishLoad(TDataMeas& record) {

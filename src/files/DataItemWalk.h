@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "files/ColumnBlock.h"
 #include "files/FileContext.h"
 #include "record/DataObj.h"
 
@@ -25,32 +26,26 @@ struct DataWalkOptions {
 // Columns the writer stores: the leading columns that hold all FNumPoints values (0 = none).
 std::int32_t StorableColumns(const TDataMeas& record);
 
-// Waterfalls hold column 1 as linear magnitudes but store it in dB.
-bool StoresColumnInDb(const TDataMeas& record, int column);
-DataArray LinearToStoredDb(std::span<const double> linear);
-void StoredDbToLinear(DataArray& values);
-
 // What every successful load of a data file sets: loaded, unchanged, not derived.
 void FinishLoad(TDataMeas& record);
 
 // The slice's values, or none when the record lacks it (the writer then stores zeros).
 std::span<const double> SliceOrEmpty(const TDataMeas& record, std::int32_t slice);
 
+// Returns the number of stored columns: the writer's choice, or what the reader found.
 template <class Items, class Record>
-void WalkCounts(Items& items, Record& record, std::int32_t fields_to_write) {
+std::int32_t WalkCounts(Items& items, Record& record, std::int32_t fields_to_write) {
+  std::int32_t columns = fields_to_write;
+  items.Int(columns);
+  if constexpr (Items::kReading) record.FNumFields = columns;
+  items.Int(record.FNumPoints);
   if constexpr (Items::kReading) {
-    items.Int(record.FNumFields);
-    items.Int(record.FNumPoints);
-    if (record.FNumFields < 1 || record.FNumFields > kMaxColumns || record.FNumPoints < 0) {
-      items.Malformed();
-    }
-  } else {
-    items.Int(fields_to_write);
-    items.Int(record.FNumPoints);
+    if (columns < 1 || columns > kMaxColumns || record.FNumPoints < 0) items.Malformed();
   }
   items.Int(record.FTraceA);
   items.Int(record.FTraceB);
   items.Int(record.FSampleRate);
+  return columns;
 }
 
 template <class Items, class Record>
@@ -200,10 +195,7 @@ void WalkTail(Items& items, Record& record, const DataWalkOptions& options) {
         items.Singles(SliceOrEmpty(record, s), record.FNumPoints);
       }
     }
-    if constexpr (kReading) {
-      if (record.FPlotKind == 2 && record.FNumFields > 1)
-        StoredDbToLinear(record.FFields[1].Values);
-    }
+    if constexpr (kReading) RestoreStoredDecibels(record);
   }
 
   if constexpr (kReading) record.FOverlayNames.reset();

@@ -12,38 +12,26 @@
 namespace vireon {
 namespace {
 
+// The title item: what a writer stores, or the title a reader fills. A snapshot held under
+// the hold file's own name is titled as hold data.
+std::string_view TitleItem(const TDataMeas& record, const DataWalkOptions& options) {
+  const bool hold_file = options.Hold && std::filesystem::path(options.FileName).filename() ==
+                                             std::filesystem::path(kHoldDataFileName);
+  return hold_file ? kHoldDataTitle : record.FTitle;
+}
+std::string& TitleItem(TDataMeas& record, const DataWalkOptions& /*options*/) {
+  return record.FTitle;
+}
+
 // The binary file's item order: type, counts, title, the column block, then the shared body,
 // the weighting and the optional tail.
 template <class Items, class Record>
 void WalkBinaryFile(Items& items, Record& record, const DataWalkOptions& options,
                     std::int32_t fields_to_write) {
   items.Bint(record.FDataType);
-  WalkCounts(items, record, fields_to_write);
-
-  if constexpr (Items::kReading) {
-    items.String(record.FTitle);
-    const std::int64_t values = std::int64_t{record.FNumFields} * record.FNumPoints;
-    std::int32_t byte_count = 0;
-    items.Int(byte_count);
-    if (byte_count != 4 * values) items.Malformed();
-    for (int c = 0; c < record.FNumFields; ++c) {
-      items.SinglesBody(record.FFields[static_cast<std::size_t>(c)].Values, record.FNumPoints);
-    }
-  } else {
-    const bool hold_title = options.Hold && std::filesystem::path(options.FileName).filename() ==
-                                                std::filesystem::path(kHoldDataFileName);
-    items.String(hold_title ? std::string(kHoldDataTitle) : record.FTitle);
-    items.Int(static_cast<std::int32_t>(4 * std::int64_t{fields_to_write} * record.FNumPoints));
-    for (int c = 0; c < fields_to_write; ++c) {
-      const DataArray& values = record.FFields[static_cast<std::size_t>(c)].Values;
-      if (StoresColumnInDb(record, c)) {
-        items.SinglesBody(LinearToStoredDb(values), record.FNumPoints);
-      } else {
-        items.SinglesBody(values, record.FNumPoints);
-      }
-    }
-  }
-
+  const std::int32_t columns = WalkCounts(items, record, fields_to_write);
+  items.String(TitleItem(record, options));
+  items.Columns(ColumnBlock(record, columns), record.FNumPoints);
   WalkBody(items, record, options);
   WalkWeighting(items, record);
   if (!options.MainOnly) WalkTail(items, record, options);

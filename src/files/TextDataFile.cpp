@@ -1,12 +1,12 @@
 #include "files/TextDataFile.h"
 
+#include <string>
+
 #include "common/AtomicFile.h"
-#include "common/NumberText.h"
 #include "common/VireonError.h"
 #include "files/DataItemWalk.h"
 #include "files/LoadError.h"
 #include "files/TextItems.h"
-#include "files/TextNumbers.h"
 
 namespace vireon {
 namespace {
@@ -14,61 +14,13 @@ namespace {
 constexpr std::string_view kWeightingSection = "****Display Weighting Data****";
 constexpr std::string_view kDataSection = "****Measured Data****";
 
-// Column 0 of non-sampled data is the x axis and keeps 7 digits; values keep 5.
-std::string FormatValue(const TDataMeas& record, int column, double value) {
-  if (column == 0 && !IsSampledType(record.FDataType)) return FormatGeneral(value, 7, 4);
-  return FormatGeneral(value, 5);
-}
-
-void WriteDataLines(TextItemWriter& items, const TDataMeas& record, std::int32_t fields) {
+// The line above the data: every column's units, each followed by a blank.
+std::string UnitsHeading(const TDataMeas& record, std::int32_t columns) {
   std::string units;
-  for (int c = 0; c < fields; ++c) units += record.FFields[static_cast<std::size_t>(c)].Units + " ";
-  items.Line(units);
-
-  std::vector<DataArray> stored_db(static_cast<std::size_t>(fields));
-  std::vector<std::span<const double>> columns;
-  for (int c = 0; c < fields; ++c) {
-    const DataArray& values = record.FFields[static_cast<std::size_t>(c)].Values;
-    if (StoresColumnInDb(record, c)) {
-      stored_db[static_cast<std::size_t>(c)] = LinearToStoredDb(values);
-      columns.emplace_back(stored_db[static_cast<std::size_t>(c)]);
-    } else {
-      columns.emplace_back(values);
-    }
+  for (std::int32_t c = 0; c < columns; ++c) {
+    units += record.FFields[static_cast<std::size_t>(c)].Units + " ";
   }
-  std::string line;
-  for (std::int32_t i = 0; i < record.FNumPoints; ++i) {
-    line.clear();
-    for (int c = 0; c < fields; ++c) {
-      if (c > 0) line += ' ';
-      line +=
-          FormatValue(record, c, columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]);
-    }
-    items.Line(line);
-  }
-}
-
-// Values are split at blanks or commas (the decimal point is always '.'); values beyond the
-// used columns are ignored.
-void ReadDataLines(TextItemReader& items, TDataMeas& record) {
-  items.NextLine();  // the units
-  items.RequireCount(record.FNumPoints, 0, 1);
-  record.AllocColumns();
-  const auto fields = static_cast<std::size_t>(record.FNumFields);
-  for (std::int32_t i = 0; i < record.FNumPoints; ++i) {
-    std::string_view line = items.NextLine();
-    if (!line.empty() && line.front() == ',') items.Malformed();
-    for (std::size_t c = 0; c < fields; ++c) {
-      const auto start = line.find_first_not_of(" \t,");
-      if (start == std::string_view::npos) items.Malformed();
-      line.remove_prefix(start);
-      const auto end = line.find_first_of(" \t,");
-      const auto value = ParseDouble(line.substr(0, end));
-      if (!value) items.Malformed();
-      record.FFields[c].Values[static_cast<std::size_t>(i)] = *value;
-      line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-    }
-  }
+  return units;
 }
 
 template <class Items, class Record>
@@ -76,16 +28,15 @@ void WalkTextFile(Items& items, Record& record, const DataWalkOptions& options,
                   std::int32_t fields_to_write) {
   items.String(record.FTitle);
   items.Bint(record.FDataType);
-  WalkCounts(items, record, fields_to_write);
+  const std::int32_t columns = WalkCounts(items, record, fields_to_write);
   WalkBody(items, record, options);
-  items.Section(kWeightingSection);
+  items.Heading(kWeightingSection);
   WalkWeighting(items, record);
-  items.Section(kDataSection);
-  if constexpr (Items::kReading) {
-    ReadDataLines(items, record);
-  } else {
-    WriteDataLines(items, record, fields_to_write);
-  }
+  items.Heading(kDataSection);
+  items.Heading(UnitsHeading(record, columns));
+  // Sampled data has no x column: its first column holds samples like the others.
+  const bool x_axis_first = !IsSampledType(record.FDataType);
+  items.Rows(ColumnBlock(record, columns), record.FNumPoints, x_axis_first);
   WalkTail(items, record, options);
 }
 

@@ -27,6 +27,21 @@ void TextItemWriter::Singles(std::span<const double> values, std::int64_t count)
   }
 }
 
+void TextItemWriter::Rows(const StoredColumns& block, std::int64_t points, bool x_axis_first) {
+  const std::span<const std::span<const double>> columns = block.Columns();
+  std::string line;
+  for (std::int64_t i = 0; i < points; ++i) {
+    const auto point = static_cast<std::size_t>(i);
+    line.clear();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) line += ' ';
+      const double value = columns[c][point];
+      line += c == 0 && x_axis_first ? FormatGeneral(value, 7, 4) : FormatGeneral(value, 5);
+    }
+    Line(line);
+  }
+}
+
 void TextItemWriter::Line(std::string_view line) {
   text_.append(line.substr(0, kMaxTextLine));
   text_.append("\r\n");
@@ -78,6 +93,27 @@ void TextItemReader::Singles(DataArray& values, std::int64_t count) {
   RequireCount(count, 0, 1);
   values.resize(static_cast<std::size_t>(count));
   for (double& value : values) Double(value);
+}
+
+void TextItemReader::Rows(std::span<TFieldType> columns, std::int64_t points,
+                          bool /*x_axis_first*/) {
+  RequireCount(points, 0, 1);
+  for (TFieldType& column : columns) column.Values.resize(static_cast<std::size_t>(points));
+  for (std::int64_t i = 0; i < points; ++i) {
+    const auto point = static_cast<std::size_t>(i);
+    std::string_view line = NextLine();
+    if (!line.empty() && line.front() == ',') Malformed();
+    for (TFieldType& column : columns) {
+      const auto start = line.find_first_not_of(" \t,");
+      if (start == std::string_view::npos) Malformed();
+      line.remove_prefix(start);
+      const auto end = line.find_first_of(" \t,");
+      const auto value = ParseDouble(line.substr(0, end));
+      if (!value) Malformed();
+      column.Values[point] = *value;
+      line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+    }
+  }
 }
 
 void TextItemReader::RequireCount(std::int64_t count, std::int64_t /*bytes_each*/,

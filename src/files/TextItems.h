@@ -6,14 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "files/ColumnBlock.h"
 #include "record/DataObj.h"
 
 namespace vireon {
 
 // The item kinds of the text data file, one item a line (CR LF): integers and bytes in decimal,
 // flags as "T" or "F", doubles with 15 significant digits, strings as they are, and series of
-// values one a line with 5 significant digits. Same operations as the binary items, so the
-// walks over a record serve both files.
+// values one a line with 5 significant digits. The items both data files share have the
+// binary items' operations, so the walks over a record serve both files; the column block is
+// laid out here as rows, one a point, under headings.
 
 inline constexpr std::size_t kMaxTextLine = 125;
 
@@ -28,13 +30,17 @@ class TextItemWriter {
   void Double(double value);
   void String(std::string_view value);  // line breaks inside become blanks
   void Singles(std::span<const double> values, std::int64_t count);
-  void Section(std::string_view line) { Line(line); }
+  // One line a point with every column's value, blank-separated. An x axis in the first
+  // column keeps 7 significant digits.
+  void Rows(const StoredColumns& block, std::int64_t points, bool x_axis_first);
+  void Heading(std::string_view line) { Line(line); }
   bool AtEnd() const { return false; }
 
-  void Line(std::string_view line);  // cut to 125 characters
   std::string& Text() { return text_; }
 
  private:
+  void Line(std::string_view line);  // cut to 125 characters
+
   std::string text_;
 };
 
@@ -53,14 +59,17 @@ class TextItemReader {
   void Double(double& value);
   void String(std::string& value) { value.assign(NextLine()); }
   void Singles(DataArray& values, std::int64_t count);
-  void Section(std::string_view) { NextLine(); }
+  // Values are split at blanks or commas; values beyond the columns are ignored.
+  void Rows(std::span<TFieldType> columns, std::int64_t points, bool x_axis_first);
+  void Heading(std::string_view) { NextLine(); }  // what it says is known from other items
   bool AtEnd() const { return next_ >= lines_.size(); }
 
-  std::string_view NextLine();
   void RequireCount(std::int64_t count, std::int64_t bytes_each, std::int64_t lines_each) const;
   [[noreturn]] void Malformed() const;
 
  private:
+  std::string_view NextLine();
+
   std::vector<std::string_view> lines_;
   std::size_t next_ = 0;
 };

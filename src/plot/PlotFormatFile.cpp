@@ -1,6 +1,7 @@
 #include "plot/PlotFormatFile.h"
 
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -13,26 +14,61 @@
 namespace vireon {
 namespace {
 
-constexpr int kMaxDivisions = 40;
-constexpr int kMaxSymbol = 255;
-constexpr int kMaxColor = 0xFFFFFF;
+// The values of an integer key a plot can show.
+struct Range {
+  int lowest;
+  int highest;
+};
+
+constexpr Range kDataTypes{0, std::numeric_limits<std::uint8_t>::max()};
+constexpr Range kCurves{-1, kMaxColumns - 1};  // -1: no curve
+constexpr Range kDivisions{1, 40};
+constexpr Range kReferenceDivisions{0, 40};
+constexpr Range kSymbols{0, 255};
+constexpr Range kColors{0, 0xFFFFFF};
 
 std::string Numbered(std::string_view key, std::size_t n) {
   return std::string(key) + std::to_string(n);
 }
 
-// Reads the format's keys one by one, each keeping its default when absent, unreadable or out
-// of the range a plot can show.
+// Writes every key as the format holds it.
+class FormatWriter {
+ public:
+  FormatWriter(IniFile& ini, std::string_view section) : ini_(ini), section_(section) {}
+
+  void Int(std::string_view key, std::integral auto value, Range) {
+    ini_.WriteInteger(section_, key, static_cast<int>(value));
+  }
+  void Float(std::string_view key, double value) { ini_.WriteFloat(section_, key, value); }
+  void Single(std::string_view key, float value) { ini_.WriteFloat(section_, key, value); }
+  void Bool(std::string_view key, bool value) { ini_.WriteBool(section_, key, value); }
+  void String(std::string_view key, std::string_view value) {
+    ini_.WriteString(section_, key, value);
+  }
+  // Entry `index` of a list; a shorter list leaves no stale names.
+  void ListEntry(std::string_view key, const StringList& list, std::size_t index) {
+    if (index < list.size()) {
+      ini_.WriteString(section_, key, list[index]);
+    } else {
+      ini_.DeleteKey(section_, key);
+    }
+  }
+
+ private:
+  IniFile& ini_;
+  std::string_view section_;
+};
+
+// Reads the keys one by one, each keeping its default when absent, unreadable or out of the
+// range a plot can show.
 class FormatReader {
  public:
   FormatReader(const IniFile& ini, std::string_view section) : ini_(ini), section_(section) {}
 
-  void Int(std::string_view key, std::int32_t& value, int lowest, int highest) const {
-    const int read = ini_.ReadInteger(section_, key, value);
-    if (read >= lowest && read <= highest) value = read;
-  }
-  void Curve(std::string_view key, std::int32_t& value) const {
-    Int(key, value, -1, kMaxColumns - 1);
+  template <std::integral T>
+  void Int(std::string_view key, T& value, Range range) const {
+    const int read = ini_.ReadInteger(section_, key, static_cast<int>(value));
+    if (read >= range.lowest && read <= range.highest) value = static_cast<T>(read);
   }
   void Float(std::string_view key, double& value) const {
     const double read = ini_.ReadFloat(section_, key, value);
@@ -50,109 +86,73 @@ class FormatReader {
   void String(std::string_view key, std::string& value) const {
     value = ini_.ReadString(section_, key, std::move(value));
   }
+  // Names that are missing or empty leave no gap in the list.
+  void ListEntry(std::string_view key, StringList& list, std::size_t /*index*/) const {
+    std::string name;
+    String(key, name);
+    if (!name.empty()) list.push_back(std::move(name));
+  }
 
  private:
   const IniFile& ini_;
   std::string_view section_;
 };
 
-}  // namespace
-
-void WritePlotFormat(IniFile& ini, std::string_view section, const PlotFormat& format) {
-  ini.WriteInteger(section, "DataType", format.DataType);
-  ini.WriteInteger(section, "Curve0", format.Curve0);
-  ini.WriteInteger(section, "Curve1", format.Curve1);
-  ini.WriteString(section, "WeightFile", format.WeightFile);
-  ini.WriteFloat(section, "DelayShift", format.DelayShift);
-  ini.WriteFloat(section, "XRefVal", format.XRefVal);
-  ini.WriteFloat(section, "ZScale", format.ZScale);
-  ini.WriteString(section, "RefFile", format.RefFile);
+// Every key of the format in the file's order, for writing (`Format` const) and for reading.
+template <class Keys, class Format>
+void WalkPlotFormat(Keys& keys, Format& format) {
+  keys.Int("DataType", format.DataType, kDataTypes);
+  keys.Int("Curve0", format.Curve0, kCurves);
+  keys.Int("Curve1", format.Curve1, kCurves);
+  keys.String("WeightFile", format.WeightFile);
+  keys.Float("DelayShift", format.DelayShift);
+  keys.Float("XRefVal", format.XRefVal);
+  keys.Float("ZScale", format.ZScale);
+  keys.String("RefFile", format.RefFile);
   for (std::size_t m = 0; m < format.Mkr.size(); ++m) {
-    ini.WriteFloat(section, Numbered("Mkr", m), format.Mkr[m]);
-    ini.WriteBool(section, Numbered("MkrVisible", m), format.MkrVisible[m]);
+    keys.Single(Numbered("Mkr", m), format.Mkr[m]);
+    keys.Bool(Numbered("MkrVisible", m), format.MkrVisible[m]);
   }
-  ini.WriteFloat(section, "HStart", format.HStart);
-  ini.WriteFloat(section, "HStop", format.HStop);
-  ini.WriteBool(section, "HFormatLog", format.HFormatLog);
-  ini.WriteBool(section, "HGridLabelDown", format.HGridLabelDown);
-  ini.WriteInteger(section, "VNumDiv", format.VNumDiv);
-  ini.WriteFloat(section, "MagOffset", format.MagOffset);
+  keys.Float("HStart", format.HStart);
+  keys.Float("HStop", format.HStop);
+  keys.Bool("HFormatLog", format.HFormatLog);
+  keys.Bool("HGridLabelDown", format.HGridLabelDown);
+  keys.Int("VNumDiv", format.VNumDiv, kDivisions);
+  keys.Float("MagOffset", format.MagOffset);
   for (std::size_t c = 0; c < format.Curves.size(); ++c) {
-    const CurveFormat& curve = format.Curves[c];
-    ini.WriteBool(section, Numbered("VFormatLog", c), curve.ShowAsDb);
-    ini.WriteFloat(section, Numbered("VScale", c), curve.PerDiv);
-    ini.WriteFloat(section, Numbered("VRefVal", c), curve.RefValue);
-    ini.WriteInteger(section, Numbered("VRefDiv", c), curve.RefDiv);
-    ini.WriteBool(section, Numbered("Wrap180_", c), curve.WrapPhase);
+    auto& curve = format.Curves[c];
+    keys.Bool(Numbered("VFormatLog", c), curve.ShowAsDb);
+    keys.Float(Numbered("VScale", c), curve.PerDiv);
+    keys.Float(Numbered("VRefVal", c), curve.RefValue);
+    keys.Int(Numbered("VRefDiv", c), curve.RefDiv, kReferenceDivisions);
+    keys.Bool(Numbered("Wrap180_", c), curve.WrapPhase);
   }
-  ini.WriteInteger(section, "ScaledForA", format.ScaledForA);
-  ini.WriteInteger(section, "ScaledForB", format.ScaledForB);
+  keys.Int("ScaledForA", format.ScaledForA, kCurves);
+  keys.Int("ScaledForB", format.ScaledForB, kCurves);
   for (std::size_t n = 0; n < kFormatOverlays; ++n) {
-    if (n < format.Overlays.size()) {
-      ini.WriteString(section, Numbered("MC", n), format.Overlays[n]);
-    } else {
-      ini.DeleteKey(section, Numbered("MC", n));  // a shorter list leaves no stale names
-    }
+    keys.ListEntry(Numbered("MC", n), format.Overlays, n);
   }
-  ini.WriteBool(section, "MPUse", format.MPUse);
-  ini.WriteBool(section, "MPShowLegends", format.MPShowLegends);
+  keys.Bool("MPUse", format.MPUse);
+  keys.Bool("MPShowLegends", format.MPShowLegends);
   for (std::size_t k = 0; k < format.Identification.size(); ++k) {
-    ini.WriteInteger(section, Numbered("TID", k), format.Identification[k].Symbol);
-    ini.WriteInteger(section, Numbered("TrCol", k),
-                     static_cast<int>(format.Identification[k].Color));
+    keys.Int(Numbered("TID", k), format.Identification[k].Symbol, kSymbols);
+    keys.Int(Numbered("TrCol", k), format.Identification[k].Color, kColors);
   }
 }
 
+}  // namespace
+
+void WritePlotFormat(IniFile& ini, std::string_view section, const PlotFormat& format) {
+  FormatWriter keys(ini, section);
+  WalkPlotFormat(keys, format);
+}
+
 std::optional<PlotFormat> ReadPlotFormat(const IniFile& ini, std::string_view section) {
-  if (!ini.ValueExists(section, "DataType")) return std::nullopt;
   PlotFormat format;
-  const FormatReader read(ini, section);
-  format.DataType = -1;
-  read.Int("DataType", format.DataType, 0, std::numeric_limits<std::uint8_t>::max());
+  format.DataType = -1;  // stays so when the section or a readable type is missing
+  const FormatReader keys(ini, section);
+  WalkPlotFormat(keys, format);
   if (format.DataType < 0) return std::nullopt;
-  read.Curve("Curve0", format.Curve0);
-  read.Curve("Curve1", format.Curve1);
-  read.String("WeightFile", format.WeightFile);
-  read.Float("DelayShift", format.DelayShift);
-  read.Float("XRefVal", format.XRefVal);
-  read.Float("ZScale", format.ZScale);
-  read.String("RefFile", format.RefFile);
-  for (std::size_t m = 0; m < format.Mkr.size(); ++m) {
-    read.Single(Numbered("Mkr", m), format.Mkr[m]);
-    read.Bool(Numbered("MkrVisible", m), format.MkrVisible[m]);
-  }
-  read.Float("HStart", format.HStart);
-  read.Float("HStop", format.HStop);
-  read.Bool("HFormatLog", format.HFormatLog);
-  read.Bool("HGridLabelDown", format.HGridLabelDown);
-  read.Int("VNumDiv", format.VNumDiv, 1, kMaxDivisions);
-  read.Float("MagOffset", format.MagOffset);
-  for (std::size_t c = 0; c < format.Curves.size(); ++c) {
-    CurveFormat& curve = format.Curves[c];
-    read.Bool(Numbered("VFormatLog", c), curve.ShowAsDb);
-    read.Float(Numbered("VScale", c), curve.PerDiv);
-    read.Float(Numbered("VRefVal", c), curve.RefValue);
-    read.Int(Numbered("VRefDiv", c), curve.RefDiv, 0, kMaxDivisions);
-    read.Bool(Numbered("Wrap180_", c), curve.WrapPhase);
-  }
-  read.Curve("ScaledForA", format.ScaledForA);
-  read.Curve("ScaledForB", format.ScaledForB);
-  for (std::size_t n = 0; n < kFormatOverlays; ++n) {
-    std::string name;
-    read.String(Numbered("MC", n), name);
-    if (!name.empty()) format.Overlays.push_back(std::move(name));
-  }
-  read.Bool("MPUse", format.MPUse);
-  read.Bool("MPShowLegends", format.MPShowLegends);
-  for (std::size_t k = 0; k < format.Identification.size(); ++k) {
-    OverlayStyle& style = format.Identification[k];
-    std::int32_t symbol = style.Symbol;
-    read.Int(Numbered("TID", k), symbol, 0, kMaxSymbol);
-    style.Symbol = static_cast<std::uint8_t>(symbol);
-    std::int32_t color = static_cast<std::int32_t>(style.Color);
-    read.Int(Numbered("TrCol", k), color, 0, kMaxColor);
-    style.Color = static_cast<PlotColor>(color);
-  }
   return format;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "FileTestSupport.h"
@@ -174,6 +175,22 @@ constexpr std::size_t kColumnBytesAt = 29;
 std::string Patched(std::string bytes, std::size_t at, std::int32_t value) {
   std::memcpy(bytes.data() + at, &value, 4);
   return bytes;
+}
+
+TEST_F(DataFileTest, WaterfallColumnOneIsStoredInDecibels) {
+  TDataMeas record = StereoTimeRecord(2);
+  record.FDataType = kSpectrum;
+  record.FFields[1].Values = {0.5, 0.0};
+  record.FPlotKind = 2;
+  record.FSliceCount = 1;
+  record.FSlices = {DataArray(2, 0.0)};
+  record.FSliceValues = {0.0};
+  record.FTitle.clear();
+  const std::string bytes = *EncodeDataFile(record, "w.vr2", false);
+  float stored[2];
+  std::memcpy(stored, bytes.data() + kColumnBytesAt + 4 + 2 * 4, sizeof stored);
+  EXPECT_EQ(stored[0], static_cast<float>(20.0 * std::log10(0.5)));
+  EXPECT_EQ(stored[1], -400.0f);  // silence is stored as 1e-20
 }
 
 TEST_F(DataFileTest, HostileCountsGiveTheFormatMessageBeforeAnyAllocation) {

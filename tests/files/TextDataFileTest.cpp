@@ -84,6 +84,26 @@ TEST_F(TextDataFileTest, NumbersAndLineEndsAreTheFileFormatsWhateverTheLocale) {
             std::string::npos);
 }
 
+TEST_F(TextDataFileTest, DataLinesHoldTheUnitsThenOnePointALine) {
+  TDataMeas record;
+  record.FDataType = kSpectrum;
+  record.FNumFields = 2;
+  record.FNumPoints = 3;
+  record.AllocColumns();
+  record.FFields[0].Values = {100.0, 1234.5678, 20000.0};
+  record.FFields[1].Values = {1.0, 0.5, 0.0};  // a waterfall's magnitudes, stored in dB
+  record.FFields[0].Units = "Hz";
+  record.FFields[1].Units = "dB";
+  record.FPlotKind = 2;
+  record.FSliceCount = 1;
+  record.FSlices = {DataArray(3, 0.0)};
+  record.FSliceValues = {0.0};
+  const std::string text = EncodeTextDataFile(record, "w.vrd");
+  EXPECT_NE(text.find("****Measured Data****\r\nHz dB \r\n100 0\r\n1234.568 -6.0206\r\n"
+                      "20000 -400\r\n2\r\n"),
+            std::string::npos);
+}
+
 TEST_F(TextDataFileTest, DataLinesSplitAtBlanksOrCommasAndIgnoreExtraValues) {
   std::string text = EncodeTextDataFile(testing_support::StereoTimeRecord(2), "t.vrd");
   const auto data = text.find("****Measured Data****\r\n");
