@@ -52,6 +52,33 @@ file(WRITE "${WORK}/far.ini" "[Card]\nLatency=20000\n")
 run_cli(1 capture --stimulus 3 --bench far.ini --out far.vr2)
 expect_equal("${output}" "syncGood=0 underrun=0 overrun=0\n" "status of a round trip too long")
 
+# The asynchronous chirp's period is its pre-delay (the converters' latencies of 100 samples
+# each and half of a 7497-frame play block, 0.17 s at 44.1 kHz: 3948 frames) and then the whole
+# 0.2 s sweep (8820 frames, starting at sin 0): through a wire without latency the capture sounds
+# from frame 3949 to frame 12767, and the next period's pre-delay is silent again.
+file(WRITE "${WORK}/wire0.ini" "[Card]\nLatency=0\n")
+run_cli(0 capture --stimulus 0 --bench wire0.ini --rate 44100 --bits 16 --length 14000
+        --out chirp.vr2)
+run_cli(0 dump chirp.vr2)
+string(FIND "${output}" "\n" header_end)
+math(EXPR header_end "${header_end} + 1")
+string(SUBSTRING "${output}" ${header_end} -1 rows)
+string(REGEX REPLACE "[^,\n]+,([^,\n]+)[^\n]*" "\\1" levels "${rows}")
+string(REPLACE "\n" ";" levels "${levels}")
+set(index 0)
+set(first -1)
+set(last -1)
+foreach(level IN LISTS levels)
+  if(NOT level STREQUAL "" AND NOT level STREQUAL "0")
+    if(first EQUAL -1)
+      set(first ${index})
+    endif()
+    set(last ${index})
+  endif()
+  math(EXPR index "${index} + 1")
+endforeach()
+expect_equal("${first}-${last}" "3949-12767" "frames of the captured sweep")
+
 # The built-in bench (a loudspeaker on input 1, the sync code back through a wire with noise)
 # locks for the synchronous MLS and chirp.
 foreach(stimulus 4 17)
