@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "app/cli/CommandStation.h"
 #include "app/cli/DeviceChoice.h"
 #include "app/cli/ExitCodes.h"
 #include "app/cli/ProgramSettings.h"
@@ -79,19 +80,8 @@ int Capture(const CaptureOptions& options) {
     throw VireonError("Selected sample rate or resolution is not supported by your device");
   }
 
-  const MessagePort print = [](const std::string& text) { PrintMessage(text); };
-  ControllerPorts ports;
-  ports.show_message = print;
-  MeasuringStation station(
-      driver,
-      opened.on_card ? StationClock::Stepped(*devices.simulated_card) : StationClock::RealTime(),
-      {.devices = {opened.names.play, opened.names.record},
-       .rate = options.devices.rate,
-       .bits = options.devices.bits,
-       .data_directory = DataDirectory(environment),
-       .stimulus = settings.stimulus,
-       .timing = settings.timing},
-      std::move(ports), [&devices] { return devices.DriverErrorText(); });
+  MeasuringStation station =
+      OpenCommandStation(opened, options.devices, settings, DataDirectory(environment));
 
   // Planned as a start of the pair, but for one raw capture of the asked length.
   const AcquisitionSettings acquisition =
@@ -99,16 +89,17 @@ int Capture(const CaptureOptions& options) {
   MlsTableStore mls_store(station.DataDirectory());
   const ToneLists fixed_tones;
   Notices notices;
-  const std::optional<StartPlan> plan = PlanStart({.stim_code = options.stim_code,
-                                                   .acq_type = choice.acq_type,
-                                                   .acquisition = acquisition,
-                                                   .stimulus = station.Stimulus(),
-                                                   .timing = station.Timing(),
-                                                   .mls_store = mls_store,
-                                                   .tones = fixed_tones,
-                                                   .data_directory = station.DataDirectory(),
-                                                   .raw_capture_length = options.length},
-                                                  station.Audio(), notices, print);
+  const std::optional<StartPlan> plan =
+      PlanStart({.stim_code = options.stim_code,
+                 .acq_type = choice.acq_type,
+                 .acquisition = acquisition,
+                 .stimulus = station.Stimulus(),
+                 .timing = station.Timing(),
+                 .mls_store = mls_store,
+                 .tones = fixed_tones,
+                 .data_directory = station.DataDirectory(),
+                 .raw_capture_length = options.length},
+                station.Audio(), notices, [](const std::string& text) { PrintMessage(text); });
   StimulusGenerator generator;
   if (!plan || !generator.SelectGenerator(plan->selection, station.Stimulus(), plan->tones,
                                           WavStimulusLoader(), notices)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/cli/CommandStation.h"
 #include "app/cli/DeviceChoice.h"
 #include "app/cli/ExitCodes.h"
 #include "app/cli/ProgramSettings.h"
@@ -43,22 +44,8 @@ int Measure(const MeasureOptions& options) {
   const Environment environment = Environment::Process();
   const MeasuringDevices opened = OpenMeasuringDevices(
       options.devices, settings.soundcards, environment.Get("VIREON_NO_SIMULATED_CARD") == "1");
-  const AudioDevices& devices = opened.devices;
-  WaveDriver& driver = *devices.catalog;
-
-  // Message boxes go to stderr as they are shown.
-  ControllerPorts ports;
-  ports.show_message = [](const std::string& text) { PrintMessage(text); };
-  MeasuringStation station(
-      driver,
-      opened.on_card ? StationClock::Stepped(*devices.simulated_card) : StationClock::RealTime(),
-      {.devices = {opened.names.play, opened.names.record},
-       .rate = options.devices.rate,
-       .bits = options.devices.bits,
-       .data_directory = DataDirectory(environment),
-       .stimulus = settings.stimulus,
-       .timing = settings.timing},
-      std::move(ports), [&devices] { return devices.DriverErrorText(); });
+  MeasuringStation station =
+      OpenCommandStation(opened, options.devices, settings, DataDirectory(environment));
   MeasurementController& controller = station.Controller();
   controller.Formats() = settings.acquisition_formats;
   controller.Extras() = settings.acquisition_extras;
