@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plot/EngineeringFormat.h"
+#include "common/EngineeringFormat.h"
 #include "plot/PlotAxes.h"
 #include "plot/ScaleRules.h"
 #include "record/DataTypes.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "plot/EngineeringFormat.h"
+#include "common/EngineeringFormat.h"
 #include "record/ShownValues.h"
 
 namespace vireon {

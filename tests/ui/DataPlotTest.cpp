@@ -35,7 +35,7 @@
 #include "plot/ui/FileDialogFilter.h"
 #include "plot/ui/FormatTabs.h"
 #include "plot/ui/PlotFormatPanel.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {
