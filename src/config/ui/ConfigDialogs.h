@@ -6,7 +6,7 @@
 #include <string>
 
 #include "measure/ProgramLifecycle.h"
-#include "plot/ui/PlotFormDialogs.h"
+#include "widgets/StandardDialogs.h"
 
 class QWidget;
 
