@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "measure/ProgramLifecycle.h"
+#include "config/SaveAnswer.h"
 #include "widgets/StandardDialogs.h"
 
 class QWidget;
