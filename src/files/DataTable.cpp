@@ -7,7 +7,6 @@
 
 #include "common/NumberText.h"
 #include "files/TextNumbers.h"
-#include "plot/CurveRules.h"
 #include "record/NumericHelpers.h"
 
 namespace vireon {
@@ -89,8 +88,8 @@ std::int32_t TableScrollMaximum(std::int32_t points, int grid_rows) {
   return std::max<std::int32_t>(1, points - grid_rows + 1);
 }
 
-DataTable::DataTable(const TDataMeas& record, const PlotOptions& options)
-    : record_(record), options_(options), reader_(record) {}
+DataTable::DataTable(const TDataMeas& record, const ShownValueRules& rules)
+    : record_(record), rules_(rules), reader_(record) {}
 
 bool DataTable::TimeColumnFirst() const { return IsSampledType(record_.FDataType); }
 
@@ -107,7 +106,7 @@ std::string DataTable::HeaderText(int grid_column) const {
   if (grid_column < 0 || grid_column >= ColumnCount()) return {};
   if (grid_column == 0) return "  " + record_.FXUnits;
   const int column = TimeColumnFirst() ? grid_column - 1 : grid_column;
-  if (ShowsDistortionPercent(record_, column, options_)) return " %";
+  if (ShowsDistortionPercent(record_, column, rules_)) return " %";
   return " " + record_.FFields[static_cast<std::size_t>(column)].Units;
 }
 
@@ -122,7 +121,7 @@ double DataTable::ShownValue(int column, std::int32_t point) {
   if (record_.FDataType == kImpedance && !record_.IsPhase(column)) {
     return reader_.ValueAt(column, point);
   }
-  const bool percent = ShowsDistortionPercent(record_, column, options_);
+  const bool percent = ShowsDistortionPercent(record_, column, rules_);
   if (field.ShowAsDb) {
     const double value = reader_.ValueAt(column, point);
     return percent ? 100.0 * value : 20.0 * SafeLog10(value);
@@ -132,7 +131,7 @@ double DataTable::ShownValue(int column, std::int32_t point) {
   if ((column == 2 || column == 4) && record_.IsPhase(column)) {
     std::optional<ShownPhase>& phase = phases_[static_cast<std::size_t>(column)];
     if (!phase) phase.emplace(record_, column);
-    return phase->At(point, options_.PhaseInvert);
+    return phase->At(point, rules_.PhaseInvert);
   }
   return raw();
 }
@@ -155,7 +154,7 @@ std::string DataTable::CellText(int grid_column, std::int32_t point) {
   const TFieldType& field = record_.FFields[static_cast<std::size_t>(grid_column)];
   const bool impedance = record_.FDataType == kImpedance && !record_.IsPhase(grid_column);
   const bool level =
-      !impedance && (field.ShowAsDb || ShowsDistortionPercent(record_, grid_column, options_));
+      !impedance && (field.ShowAsDb || ShowsDistortionPercent(record_, grid_column, rules_));
   return Cut(level ? FixedTrimmed(value, 4) : General(value));
 }
 

@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "plot/FrequencyTrace.h"
-#include "plot/PlotOptions.h"
 #include "record/DataObj.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 
@@ -31,10 +30,10 @@ std::int32_t TableScrollMaximum(std::int32_t points, int grid_rows);
 
 // The numbers of a record as its table window shows and copies them, read as the plot shows
 // them (dB, distortion percent, delay-corrected phase). Time records get a time column first.
-// Keeps references: the record and options must outlive it.
+// Keeps references: the record and rules must outlive it.
 class DataTable {
  public:
-  DataTable(const TDataMeas& record, const PlotOptions& options);
+  DataTable(const TDataMeas& record, const ShownValueRules& rules);
 
   int ColumnCount() const;
   std::string HeaderText(int grid_column) const;
@@ -48,7 +47,7 @@ class DataTable {
   double SampleTime(std::int32_t point) const;  // from the first sample, FStartTime not added
 
   const TDataMeas& record_;
-  const PlotOptions& options_;
+  const ShownValueRules& rules_;
   DisplayValueReader reader_;
   std::array<std::optional<ShownPhase>, kMaxColumns> phases_;  // made when first read
 };

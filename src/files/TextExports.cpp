@@ -11,8 +11,8 @@
 #include "common/VireonError.h"
 #include "files/TextItems.h"
 #include "files/TextNumbers.h"
-#include "plot/FrequencyTrace.h"
 #include "record/NumericHelpers.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {

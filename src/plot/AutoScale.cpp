@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plot/CurveRules.h"
-#include "plot/EngineeringFormat.h"
+#include "common/EngineeringFormat.h"
 #include "plot/PlotAxes.h"
 #include "plot/ScaleRules.h"
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "plot/FrequencyTrace.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 

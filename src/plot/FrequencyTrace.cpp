@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "plot/CurveRules.h"
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {
@@ -149,53 +149,6 @@ TraceExtremes AddCurve(const TDataMeas& record, PointRange range, const Horizont
 }
 
 }  // namespace
-
-ShownPhase::ShownPhase(const TDataMeas& record, int column) : record_(record), column_(column) {
-  const TFieldType& field = record.FFields[static_cast<std::size_t>(column)];
-  if (field.WrapPhase == 0 && field.Unwrapped == 0) {
-    // Unwrapped on a copy of the x column and that phase; the shown record stays as it is.
-    TDataMeas& copy = unwrapped_.emplace();
-    copy.FDataType = record.FDataType;
-    copy.FNumPoints = record.FNumPoints;
-    copy.FNumFields = column + 1;
-    copy.FSampleRate = record.FSampleRate;
-    copy.FStartTime = record.FStartTime;
-    copy.FEndX = record.FEndX;
-    copy.FFields[0].Values = record.FFields[0].Values;
-    copy.FFields[static_cast<std::size_t>(column)] = field;
-    copy.UnwrapPhase(column, false, record.FViewStart);
-  }
-  // The impedance phase of a combined response and impedance record has no acoustic delay.
-  if (record.FDataType != kResponseAndImpedance || column != 4) {
-    const double delay = column <= 2 ? record.FDelayA : record.FDelayB;
-    slope_ = -360.0 * (delay - record.FDisplayDelay);
-  }
-}
-
-double ShownPhase::At(std::int32_t index, bool invert) const {
-  const TDataMeas& source = unwrapped_ ? *unwrapped_ : record_;
-  return source.PhaseWithDelay(index, column_, invert, slope_);
-}
-
-DisplayValueReader::DisplayValueReader(const TDataMeas& record) {
-  if (record.FWeighting) {
-    // Looking up a weighting moves its search cursors: read through a copy.
-    weighted_copy_ = std::make_unique<TDataMeas>(record);
-    source_ = weighted_copy_.get();
-  } else {
-    // Without a weighting, ValueAt writes nothing.
-    source_ = const_cast<TDataMeas*>(&record);
-  }
-}
-
-void DisplayValueReader::PreferColumn(int column) {
-  if (source_->FWeighting || column < 0 || column >= UsedColumns(*source_)) return;
-  const DataArray& values = source_->FFields[static_cast<std::size_t>(column)].Values;
-  plain_column_ = column;
-  plain_values_ = values.data();
-  plain_size_ = values.size();
-  plain_factor_ = source_->DisplayFactor(-1);
-}
 
 CurveLimits FrequencyLimits(const TDataMeas& record, int column) {
   double upper = record.FSampleRate > 0 ? record.FSampleRate * kNyquistFactor : kNoLimit;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <limits>
 
-#include "plot/CurveRules.h"
-#include "plot/EngineeringFormat.h"
+#include "common/EngineeringFormat.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {

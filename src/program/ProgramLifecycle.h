@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "config/SaveAnswer.h"
 #include "stimulus/ToneSet.h"
 
 namespace vireon {
@@ -18,9 +19,6 @@ inline constexpr std::string_view kSaveAtShutdownQuestion =
     "Closing Down -- save configuration settings for next Startup?";
 inline constexpr std::string_view kSaveHardwareQuestion = "Save Hardware settings?";
 inline constexpr std::string_view kMlsTableNotice = "Couldn't generate the MLS Permutation Table";
-
-// The answers of the shutdown question's buttons.
-enum class QueryAnswer { kYes, kNo, kCancel, kNoToAll };
 
 // What the main window does once, when it is first shown, after its windows exist.
 struct ActivationSteps {

@@ -19,7 +19,7 @@ TEST(DataTable, TimeRecordShowsTimeColumnFirstAndCopiesTimeFromZero) {
   record.FXUnits = "s";
   record.FFields[0].Units = "V";
   record.FFields[1].Units = "Pa";
-  const PlotOptions options;
+  const ShownValueRules options;
   DataTable table(record, options);
 
   ASSERT_EQ(table.ColumnCount(), 3);
@@ -37,7 +37,7 @@ TEST(DataTable, TimeRecordShowsTimeColumnFirstAndCopiesTimeFromZero) {
 TEST(DataTable, StepResponseCopiesEveryColumnAfterItsTime) {
   TDataMeas record = TimeRecord(2, 0.0, {{0.5}, {0.25}});
   record.FDataType = kStepResponse;
-  const PlotOptions options;
+  const ShownValueRules options;
   DataTable table(record, options);
   ASSERT_EQ(table.ColumnCount(), 3);
   EXPECT_EQ(table.CellText(2, 0), "0.25");
@@ -47,7 +47,7 @@ TEST(DataTable, StepResponseCopiesEveryColumnAfterItsTime) {
 TEST(DataTable, TimeCellsAddTheStartTimeOnScreenOnly) {
   TDataMeas late = TimeRecord(3, 0.5, {{0, 0, 0, 0}});
   TDataMeas early = TimeRecord(3, -1.0, {{0, 0, 0, 0}});
-  const PlotOptions options;
+  const ShownValueRules options;
   DataTable late_table(late, options);
   DataTable early_table(early, options);
 
@@ -60,7 +60,7 @@ TEST(DataTable, TimeCellsAddTheStartTimeOnScreenOnly) {
 TEST(DataTable, FirstCopiedColumnWidensUntilLinesDifferAndNeverNarrows) {
   const TDataMeas record =
       FrequencyRecord(kFrequencyResponse, {1000.0001, 1000.0002, 1000.0003, 2000.0}, {});
-  const PlotOptions options;
+  const ShownValueRules options;
   DataTable table(record, options);
   // 1000.0002 first reads apart from the previous line's 1.000E+03 with 7 decimals.
   EXPECT_EQ(table.CopyText({0, 0, 0, 3}),
@@ -72,14 +72,14 @@ TEST(DataTable, FirstCopiedColumnWidensUntilLinesDifferAndNeverNarrows) {
 
 TEST(DataTable, RepeatedFirstColumnValuesStopWidening) {
   const TDataMeas record = FrequencyRecord(kFrequencyResponse, {5.0, 5.0}, {});
-  const PlotOptions options;
+  const ShownValueRules options;
   DataTable table(record, options);
   EXPECT_EQ(table.CopyText(Everything()), "5.0000E+00\t\r\n5.0000000000000000E+00\t\r\n");
 }
 
 TEST(DataTable, CopyCutsRangesToTheRecord) {
   const TDataMeas record = FrequencyRecord(kFrequencyResponse, {100, 200}, {{1.5, 2.5}});
-  const PlotOptions options;
+  const ShownValueRules options;
   DataTable table(record, options);
   ASSERT_EQ(table.ColumnCount(), 2);
   const std::string expected =
@@ -111,7 +111,7 @@ TEST(DataTable, LevelColumnsShowDecibelsOrDistortionPercent) {
         Case{false, 2, " dB", "-40", "-4.000000E+01"}, Case{true, 3, " %", "1", "1.000000E+00"},
         Case{false, 3, " dB", "-40", "-4.000000E+01"}}) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << " percent " << c.percent);
-    PlotOptions options;
+    ShownValueRules options;
     options.DistortionAsPercent = c.percent;
     DataTable table(record, options);
     EXPECT_EQ(table.HeaderText(c.column), c.header);
@@ -126,7 +126,7 @@ TEST(DataTable, ImpedanceShowsOhmsAndDelayCorrectedPhase) {
   fixtures::MakePhaseColumn(record, 2);
   record.FFields[2].WrapPhase = 1;
   record.FDelayA = 0.001;  // -360°·0.001 s·100 Hz = -36°
-  PlotOptions options;
+  ShownValueRules options;
   {
     DataTable table(record, options);
     EXPECT_EQ(table.CellText(1, 0), "8.2");
@@ -151,7 +151,7 @@ TEST(DataTable, FirstColumnFormatsFollowTheRecordType) {
         Case{kPowerCepstrum, 1000.0, "1000"}}) {
     SCOPED_TRACE(testing::Message() << "type " << int{c.type} << " x " << c.x);
     const TDataMeas record = FrequencyRecord(c.type, {c.x}, {{1.0}});
-    const PlotOptions options;
+    const ShownValueRules options;
     DataTable table(record, options);
     EXPECT_EQ(table.CellText(0, 0), c.cell);
   }

@@ -18,9 +18,9 @@
 #include "measure/ui/TCfgAcqForm.h"
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "program/MeasuringStation.h"
 #include "record/Averaging.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

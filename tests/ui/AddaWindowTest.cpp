@@ -24,7 +24,7 @@
 #include "audio/settings/TDeviceCal.h"
 #include "audio/ui/NumericEditorDialog.h"
 #include "audio/ui/TSet_ADDA.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

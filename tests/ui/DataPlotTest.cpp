@@ -32,10 +32,10 @@
 #include "plot/PlotHeader.h"
 #include "plot/render/DisplayListPainter.h"
 #include "plot/render/PlotImage.h"
-#include "plot/ui/FileDialogFilter.h"
 #include "plot/ui/FormatTabs.h"
 #include "plot/ui/PlotFormatPanel.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/FileDialogFilter.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

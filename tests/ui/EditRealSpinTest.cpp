@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 #include <gtest/gtest.h>
 

@@ -43,9 +43,9 @@
 #include "measure/ui/MlsWaitWindow.h"
 #include "measure/ui/PowerBroadcast.h"
 #include "plot/ui/TDataPlot.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "plot/ui/TPlotForm.h"
 #include "stimulus/MlsTables.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

@@ -21,10 +21,10 @@
 #include "UiTestSupport.h"
 #include "files/WavFile.h"
 #include "files/WavFileWrite.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "record/DataTypes.h"
 #include "stimulus/ui/TCfgStimForm.h"
 #include "stimulus/ui/TWaveletBurstForm.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

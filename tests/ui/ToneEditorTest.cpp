@@ -19,13 +19,13 @@
 #include "UiTestSupport.h"
 #include "common/AtomicFile.h"
 #include "files/WavFile.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "stimulus/StepListFile.h"
 #include "stimulus/ToneSetFile.h"
 #include "stimulus/ui/ListFileEditor.h"
 #include "stimulus/ui/SweepStimEdit.h"
 #include "stimulus/ui/TAutoGenForm.h"
 #include "stimulus/ui/WavCompEdit.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

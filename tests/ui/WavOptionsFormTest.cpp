@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "UiTestSupport.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

@@ -23,7 +23,7 @@
 #include "audio/settings/TimingEditorValues.h"
 #include "common/VireonError.h"
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

@@ -40,8 +40,6 @@ QueryAnswer AskSave(QWidget* parent, const std::string& question) {
 
 }  // namespace
 
-ConfigDialogs InteractiveConfigDialogs() {
-  return {InteractiveDialogs().ChooseFile, ChooseFolder, AskSave};
-}
+ConfigDialogs InteractiveConfigDialogs() { return {AskForFile, ChooseFolder, AskSave}; }
 
 }  // namespace vireon

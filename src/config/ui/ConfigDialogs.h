@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "plot/ui/PlotFormDialogs.h"
-#include "program/ProgramLifecycle.h"
+#include "config/SaveAnswer.h"
+#include "widgets/StandardDialogs.h"
 
 class QWidget;
 

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <string>
 
+#include "common/EngineeringFormat.h"
 #include "common/NumberText.h"
-#include "plot/EngineeringFormat.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

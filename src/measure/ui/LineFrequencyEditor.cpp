@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

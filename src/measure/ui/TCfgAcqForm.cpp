@@ -23,8 +23,8 @@
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "record/FftWindows.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

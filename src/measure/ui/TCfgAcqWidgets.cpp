@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 class QButtonGroup;
 class QCheckBox;

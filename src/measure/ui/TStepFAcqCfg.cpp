@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "measure/ui/TCfgAcqWidgets.h"
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

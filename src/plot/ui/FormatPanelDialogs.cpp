@@ -1,8 +1,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 
-#include "plot/ui/FileDialogFilter.h"
 #include "plot/ui/PlotFormatPanel.h"
+#include "widgets/FileDialogFilter.h"
 
 namespace vireon {
 namespace {

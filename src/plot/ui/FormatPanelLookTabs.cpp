@@ -9,8 +9,8 @@
 #include "plot/render/QtTextMeasure.h"
 #include "plot/ui/FormatPanelWidgets.h"
 #include "plot/ui/PlotFormatPanel.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "record/NumericHelpers.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTabWidget>
 
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon::format_panel {
 

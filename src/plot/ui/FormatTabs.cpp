@@ -2,6 +2,7 @@
 
 #include "plot/CurveRules.h"
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {

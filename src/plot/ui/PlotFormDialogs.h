@@ -10,24 +10,11 @@
 #include "files/ui/TWavFileOptionsForm.h"
 #include "plot/ui/AsciiExportDialog.h"
 #include "plot/ui/PlotPrinting.h"
+#include "widgets/StandardDialogs.h"
 
 class QWidget;
 
 namespace vireon {
-
-// The interactive drop-down choice: up to 50 rows shown at once.
-std::optional<std::size_t> ChooseFromDropDown(QWidget* parent, const std::string& title,
-                                              const std::vector<std::string>& rows);
-
-// A file the window asks the user for.
-struct FileQuestion {
-  bool save = false;
-  std::string title;
-  std::string filter;              // "Description|*.x;*.y|Description|*.z|"
-  std::string default_extension;   // without the dot
-  std::filesystem::path proposed;  // the folder to start in, with a proposed name for a save
-  int selected_filter = 0;         // the filter entry shown first, counted from 0
-};
 
 // What the window asks and tells the user. The desktop program shows dialogs; tests answer
 // at once, so that nothing waits for a click.

@@ -16,8 +16,8 @@
 #include "plot/ScaleRules.h"
 #include "plot/render/QtTextMeasure.h"
 #include "plot/ui/FormatPanelWidgets.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "record/DataTypes.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 namespace {

@@ -45,9 +45,9 @@
 #include "files/ui/TGridForm.h"
 #include "plot/PlotFormatFile.h"
 #include "plot/render/QtText.h"
-#include "plot/ui/FileDialogFilter.h"
 #include "plot/ui/NotesWindow.h"
 #include "plot/ui/TDataPlot.h"
+#include "widgets/FileDialogFilter.h"
 
 namespace vireon {
 namespace {

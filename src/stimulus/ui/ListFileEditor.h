@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "plot/ui/PlotFormDialogs.h"
+#include "widgets/StandardDialogs.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,9 +19,8 @@ inline constexpr const char* kStepListFilter = "frequency stimulus list (*.qfl)|
 struct ListFileEditorHooks {
   std::function<void(const std::filesystem::path& file)> saved;  // after every successful save
   std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
-      choose_file = InteractiveDialogs().ChooseFile;  // none when cancelled
-  std::function<void(QWidget* parent, const std::string& text)> show_message =
-      InteractiveDialogs().ShowMessage;
+      choose_file = AskForFile;  // none when cancelled
+  std::function<void(QWidget* parent, const std::string& text)> show_message = ShowInformation;
 };
 
 // "List File Editor": creates and edits a stepped-tone list file, the format letters on one line

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/ui/TWavFileOptionsForm.h"
-#include "plot/ui/PlotFormDialogs.h"
+#include "widgets/StandardDialogs.h"
 
 class QWidget;
 
@@ -24,11 +24,10 @@ struct StimFormHooks {
   std::function<bool(int order)> build_mls_tables;
 
   std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
-      choose_file = InteractiveDialogs().ChooseFile;  // none when cancelled
+      choose_file = AskForFile;  // none when cancelled
   std::function<std::optional<WavSaveChoice>(QWidget* parent, const WavSaveQuestion&)>
       ask_wav_options = AskWavSaveOptions;  // none when cancelled
-  std::function<void(QWidget* parent, const std::string& text)> show_message =
-      InteractiveDialogs().ShowMessage;
+  std::function<void(QWidget* parent, const std::string& text)> show_message = ShowInformation;
 };
 
 }  // namespace vireon

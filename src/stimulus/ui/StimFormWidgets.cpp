@@ -1,6 +1,6 @@
 #include "stimulus/ui/StimFormWidgets.h"
 
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

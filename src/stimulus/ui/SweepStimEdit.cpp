@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "stimulus/ui/ListFileEditor.h"
 #include "stimulus/ui/StimFormWidgets.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

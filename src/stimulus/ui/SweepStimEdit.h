@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "plot/ui/PlotFormDialogs.h"
 #include "stimulus/SteppedTones.h"
+#include "widgets/StandardDialogs.h"
 
 class QLabel;
 class QPushButton;
@@ -21,9 +21,8 @@ class TEditRealSpin;
 struct SweepStimEditHooks {
   std::function<void()> changed;  // after "Done" copied the edits into the settings
   std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
-      choose_file = InteractiveDialogs().ChooseFile;  // none when cancelled
-  std::function<void(QWidget* parent, const std::string& text)> show_message =
-      InteractiveDialogs().ShowMessage;
+      choose_file = AskForFile;  // none when cancelled
+  std::function<void(QWidget* parent, const std::string& text)> show_message = ShowInformation;
 };
 
 // "=vireon= SteppedToneEditor": the stepped tones of one channel, either from its tone table

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string>
 
-#include "plot/ui/TEditRealSpin.h"
 #include "stimulus/ui/StimFormWidgets.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

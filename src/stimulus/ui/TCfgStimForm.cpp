@@ -15,13 +15,13 @@
 
 #include "files/WavFileWrite.h"
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "stimulus/CfgStimRules.h"
 #include "stimulus/ChirpGenerator.h"
 #include "stimulus/MlsSequence.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/ui/StimFormWidgets.h"
 #include "stimulus/ui/TWaveletBurstForm.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

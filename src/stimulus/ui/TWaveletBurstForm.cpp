@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "stimulus/CfgStimRules.h"
 #include "stimulus/ui/StimFormWidgets.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

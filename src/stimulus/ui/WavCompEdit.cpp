@@ -14,10 +14,10 @@
 #include "config/AsciiCase.h"
 #include "files/FileContext.h"
 #include "plot/render/QtText.h"
-#include "plot/ui/TEditRealSpin.h"
 #include "stimulus/ToneSetExport.h"
 #include "stimulus/ToneSetFile.h"
 #include "stimulus/ui/StimFormWidgets.h"
+#include "widgets/TEditRealSpin.h"
 
 namespace vireon {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "files/ui/TWavFileOptionsForm.h"
-#include "plot/ui/PlotFormDialogs.h"
 #include "stimulus/ToneEditing.h"
 #include "stimulus/ToneSet.h"
 #include "stimulus/ui/TAutoGenForm.h"
+#include "widgets/StandardDialogs.h"
 
 class QComboBox;
 class QLabel;
@@ -31,11 +31,10 @@ struct ToneEditorHooks {
   // After every change of the list: the main window applies the lists and restarts the capture.
   std::function<void()> changed;
   std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
-      choose_file = InteractiveDialogs().ChooseFile;  // none when cancelled
+      choose_file = AskForFile;  // none when cancelled
   std::function<bool(QWidget* parent, const std::string& question)> confirm =
-      InteractiveDialogs().Confirm;  // true for Yes
-  std::function<void(QWidget* parent, const std::string& text)> show_message =
-      InteractiveDialogs().ShowMessage;
+      AskConfirmation;  // true for Yes
+  std::function<void(QWidget* parent, const std::string& text)> show_message = ShowInformation;
   std::function<std::optional<PeakSetting>(QWidget* parent)> ask_peak_setting = AskPeakSetting;
   std::function<std::optional<AutoGenerateParameters>(QWidget* parent,
                                                       const AutoGenerateParameters& initial)>

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "plot/NumberEntry.h"
+#include "common/NumberEntry.h"
 
 class QMenu;
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "plot/EngineeringFormat.h"
+#include "common/EngineeringFormat.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "plot/ui/FileDialogFilter.h"
+#include "widgets/FileDialogFilter.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "plot/NumberEntry.h"
+#include "common/NumberEntry.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <span>
 
+#include "common/EngineeringFormat.h"
 #include "common/NumberText.h"
-#include "plot/EngineeringFormat.h"
 
 namespace vireon {
 namespace {

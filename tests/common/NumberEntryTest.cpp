@@ -1,4 +1,4 @@
-#include "plot/NumberEntry.h"
+#include "common/NumberEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plot/ui/TEditRealSpin.h"
+#include "widgets/TEditRealSpin.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
