@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "plot/FrequencyTrace.h"
-#include "plot/PlotAxes.h"
-#include "plot/TimeTrace.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/traces/FrequencyTrace.h"
+#include "plot/traces/TimeTrace.h"
 #include "record/DataObj.h"
 #include "record/NumericHelpers.h"
 

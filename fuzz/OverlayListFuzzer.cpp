@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "FuzzInputFile.h"
-#include "plot/OverlayList.h"
+#include "plot/overlays/OverlayList.h"
 
 using vireon::fuzzing::Require;
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "FuzzInputFile.h"
-#include "plot/PlotFormatFile.h"
+#include "plot/format/PlotFormatFile.h"
 
 using vireon::fuzzing::Require;
 

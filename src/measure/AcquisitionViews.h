@@ -6,7 +6,7 @@
 
 #include "config/ConfigBindings.h"
 #include "measure/AcquisitionTypes.h"
-#include "plot/PlotFormat.h"
+#include "plot/format/PlotFormat.h"
 
 namespace vireon {
 

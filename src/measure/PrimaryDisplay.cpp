@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "plot/DefaultView.h"
+#include "plot/format/DefaultView.h"
 
 namespace vireon {
 namespace {

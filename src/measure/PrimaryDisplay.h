@@ -5,7 +5,7 @@
 
 #include "measure/AcquisitionTypes.h"
 #include "measure/AcquisitionViews.h"
-#include "plot/PlotFormat.h"
+#include "plot/format/PlotFormat.h"
 #include "record/DataObj.h"
 
 namespace vireon {

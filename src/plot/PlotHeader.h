@@ -5,8 +5,8 @@
 
 #include "plot/DisplayList.h"
 #include "plot/PlotLayout.h"
-#include "plot/PlotOptions.h"
 #include "plot/TextMeasure.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 namespace vireon {

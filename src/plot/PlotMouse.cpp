@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "plot/PlotAxes.h"
-#include "plot/ScaleRules.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/axes/ScaleRules.h"
 #include "record/DataTypes.h"
 
 namespace vireon {

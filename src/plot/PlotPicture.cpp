@@ -2,14 +2,14 @@
 
 #include <variant>
 
-#include "plot/BandTrace.h"
-#include "plot/CurveRules.h"
-#include "plot/FrequencyTrace.h"
-#include "plot/Legend.h"
-#include "plot/OverlaySymbols.h"
-#include "plot/PlotAxes.h"
-#include "plot/PlotGrid.h"
-#include "plot/TimeTrace.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/axes/PlotGrid.h"
+#include "plot/overlays/Legend.h"
+#include "plot/overlays/OverlaySymbols.h"
+#include "plot/traces/BandTrace.h"
+#include "plot/traces/CurveRules.h"
+#include "plot/traces/FrequencyTrace.h"
+#include "plot/traces/TimeTrace.h"
 #include "record/DataTypes.h"
 
 namespace vireon {
@@ -80,8 +80,8 @@ void AddOverlays(const TDataMeas& shown, std::span<const MatchedOverlay> overlay
     for (std::size_t i = first_new; i < items.size(); ++i) {
       if (const auto* line = std::get_if<PolylineItem>(&items[i])) {
         const std::vector<PixelPoint> path = line->points;
-        AppendSymbolsAlong(items, path, overlay.style.Symbol, overlay.index,
-                           options.OverlaySymbols, pen, options.OverlaySymbolSpacing);
+        AppendSymbolsAlong(items, path, overlay.style.Symbol, overlay.index, options.OverlaySymbols,
+                           pen, options.OverlaySymbolSpacing);
         break;
       }
     }
@@ -134,9 +134,8 @@ DisplayList BuildPlotPicture(const TDataMeas& record, const PlotView& view,
       BuildPlotHeader(record, view.title, parts, width, height, options, measure));
   picture.layers.push_back(BuildGraph(record, view, options, measure, parts.graph));
   if (legend_shown) {
-    picture.layers.push_back(
-        legend.Draw(parts.legend, GraphBackground(record, options), options, measure,
-                    options.OverlaySymbols));
+    picture.layers.push_back(legend.Draw(parts.legend, GraphBackground(record, options), options,
+                                         measure, options.OverlaySymbols));
   }
   return picture;
 }

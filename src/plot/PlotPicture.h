@@ -5,11 +5,11 @@
 #include <string>
 
 #include "plot/DisplayList.h"
-#include "plot/Overlays.h"
 #include "plot/PlotHeader.h"
 #include "plot/PlotLayout.h"
-#include "plot/PlotOptions.h"
 #include "plot/TextMeasure.h"
+#include "plot/format/PlotOptions.h"
+#include "plot/overlays/Overlays.h"
 #include "record/DataObj.h"
 
 namespace vireon {

@@ -1,4 +1,4 @@
-#include "plot/AutoScale.h"
+#include "plot/axes/AutoScale.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/ScaleRules.h"
+#include "plot/axes/ScaleRules.h"
 #include "record/DataTypes.h"
 #include "record/NumericHelpers.h"
 #include "record/RecordFixtures.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plot/DefaultView.h"
+#include "plot/format/DefaultView.h"
 #include "record/DataTypes.h"
 
 namespace vireon {

@@ -8,9 +8,9 @@
 
 #include "files/FileIO_Data.h"
 #include "plot/FixedTextMeasure.h"
-#include "plot/Legend.h"
-#include "plot/OverlaySymbols.h"
-#include "plot/Overlays.h"
+#include "plot/overlays/Legend.h"
+#include "plot/overlays/OverlaySymbols.h"
+#include "plot/overlays/Overlays.h"
 #include "record/RecordFixtures.h"
 #include "support/TempFolder.h"
 

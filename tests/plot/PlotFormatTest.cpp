@@ -1,4 +1,4 @@
-#include "plot/PlotFormat.h"
+#include "plot/format/PlotFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/AtomicFile.h"
-#include "plot/PlotFormatFile.h"
+#include "plot/format/PlotFormatFile.h"
 #include "record/RecordFixtures.h"
 #include "support/TempFolder.h"
 
@@ -220,27 +220,27 @@ TEST_F(PlotFormatFileTest, FileIsWrittenByteForByte) {
   IniFile ini;
   WritePlotFormat(ini, kPlotFormatSection, format);
   EXPECT_EQ(ini.Text(),
-      "[PlotFormat]\r\n"
-      "DataType=1\r\nCurve0=1\r\nCurve1=2\r\nWeightFile=Pink\r\n"
-      "DelayShift=0.00125\r\nXRefVal=0\r\nZScale=1\r\nRefFile=\r\n"
-      "Mkr0=100\r\nMkrVisible0=1\r\n"
-      "Mkr1=1000.5\r\nMkrVisible1=0\r\n"
-      "Mkr2=0\r\nMkrVisible2=1\r\n"
-      "Mkr3=3000\r\nMkrVisible3=0\r\n"
-      "Mkr4=12345.677734375\r\nMkrVisible4=1\r\n"
-      "HStart=50\r\nHStop=15000\r\nHFormatLog=1\r\nHGridLabelDown=0\r\n"
-      "VNumDiv=12\r\nMagOffset=2.5\r\n"
-      "VFormatLog0=0\r\nVScale0=2\r\nVRefVal0=-0\r\nVRefDiv0=1\r\nWrap180_0=0\r\n"
-      "VFormatLog1=1\r\nVScale1=3\r\nVRefVal1=-10\r\nVRefDiv1=2\r\nWrap180_1=0\r\n"
-      "VFormatLog2=0\r\nVScale2=4\r\nVRefVal2=-20\r\nVRefDiv2=3\r\nWrap180_2=1\r\n"
-      "VFormatLog3=1\r\nVScale3=5\r\nVRefVal3=-30\r\nVRefDiv3=4\r\nWrap180_3=0\r\n"
-      "VFormatLog4=0\r\nVScale4=6\r\nVRefVal4=-40\r\nVRefDiv4=5\r\nWrap180_4=0\r\n"
-      "ScaledForA=1\r\nScaledForB=2\r\nMC0=a.vr2\r\n"
-      "MPUse=1\r\nMPShowLegends=1\r\n"
-      "TID0=0\r\nTrCol0=255\r\nTID1=1\r\nTrCol1=16776960\r\n"
-      "TID2=2\r\nTrCol2=16711680\r\nTID3=3\r\nTrCol3=3644415\r\n"
-      "TID4=4\r\nTrCol4=128\r\nTID5=5\r\nTrCol5=16777215\r\n"
-      "TID6=6\r\nTrCol6=8388736\r\nTID7=3\r\nTrCol7=1193046\r\n");
+            "[PlotFormat]\r\n"
+            "DataType=1\r\nCurve0=1\r\nCurve1=2\r\nWeightFile=Pink\r\n"
+            "DelayShift=0.00125\r\nXRefVal=0\r\nZScale=1\r\nRefFile=\r\n"
+            "Mkr0=100\r\nMkrVisible0=1\r\n"
+            "Mkr1=1000.5\r\nMkrVisible1=0\r\n"
+            "Mkr2=0\r\nMkrVisible2=1\r\n"
+            "Mkr3=3000\r\nMkrVisible3=0\r\n"
+            "Mkr4=12345.677734375\r\nMkrVisible4=1\r\n"
+            "HStart=50\r\nHStop=15000\r\nHFormatLog=1\r\nHGridLabelDown=0\r\n"
+            "VNumDiv=12\r\nMagOffset=2.5\r\n"
+            "VFormatLog0=0\r\nVScale0=2\r\nVRefVal0=-0\r\nVRefDiv0=1\r\nWrap180_0=0\r\n"
+            "VFormatLog1=1\r\nVScale1=3\r\nVRefVal1=-10\r\nVRefDiv1=2\r\nWrap180_1=0\r\n"
+            "VFormatLog2=0\r\nVScale2=4\r\nVRefVal2=-20\r\nVRefDiv2=3\r\nWrap180_2=1\r\n"
+            "VFormatLog3=1\r\nVScale3=5\r\nVRefVal3=-30\r\nVRefDiv3=4\r\nWrap180_3=0\r\n"
+            "VFormatLog4=0\r\nVScale4=6\r\nVRefVal4=-40\r\nVRefDiv4=5\r\nWrap180_4=0\r\n"
+            "ScaledForA=1\r\nScaledForB=2\r\nMC0=a.vr2\r\n"
+            "MPUse=1\r\nMPShowLegends=1\r\n"
+            "TID0=0\r\nTrCol0=255\r\nTID1=1\r\nTrCol1=16776960\r\n"
+            "TID2=2\r\nTrCol2=16711680\r\nTID3=3\r\nTrCol3=3644415\r\n"
+            "TID4=4\r\nTrCol4=128\r\nTID5=5\r\nTrCol5=16777215\r\n"
+            "TID6=6\r\nTrCol6=8388736\r\nTID7=3\r\nTrCol7=1193046\r\n");
 }
 
 TEST_F(PlotFormatFileTest, WritingAShorterOverlayListLeavesNoStaleNames) {

@@ -1,4 +1,4 @@
-#include "plot/ScaleRules.h"
+#include "plot/axes/ScaleRules.h"
 
 #include <gtest/gtest.h>
 

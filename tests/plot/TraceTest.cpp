@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "plot/BandTrace.h"
-#include "plot/ColumnDecimation.h"
-#include "plot/FrequencyTrace.h"
-#include "plot/TimeTrace.h"
+#include "plot/traces/BandTrace.h"
+#include "plot/traces/ColumnDecimation.h"
+#include "plot/traces/FrequencyTrace.h"
+#include "plot/traces/TimeTrace.h"
 #include "record/DataTypes.h"
 #include "record/NumericHelpers.h"
 #include "record/RecordFixtures.h"

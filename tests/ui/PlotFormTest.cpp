@@ -35,8 +35,8 @@
 #include "config/IniFile.h"
 #include "files/FileIO_Data.h"
 #include "files/ui/TGridForm.h"
-#include "plot/AutoScale.h"
-#include "plot/PlotFormatFile.h"
+#include "plot/axes/AutoScale.h"
+#include "plot/format/PlotFormatFile.h"
 #include "plot/ui/NotesWindow.h"
 #include "plot/ui/TDataPlot.h"
 

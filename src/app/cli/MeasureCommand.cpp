@@ -19,7 +19,7 @@
 #include "common/VireonError.h"
 #include "config/Defaults.h"
 #include "measure/MeasurementController.h"
-#include "plot/DefaultView.h"
+#include "plot/format/DefaultView.h"
 #include "program/MeasuringStation.h"
 #include "record/Averaging.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/DataTable.h"
-#include "plot/PlotOptions.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 class QLabel;

@@ -26,7 +26,7 @@
 #include "measure/ui/AcquisitionItemDelegate.h"
 #include "measure/ui/MlsWaitWindow.h"
 #include "measure/ui/PowerBroadcast.h"
-#include "plot/PlotFormatFile.h"
+#include "plot/format/PlotFormatFile.h"
 #include "plot/render/DisplayListPainter.h"
 #include "plot/render/QtText.h"
 #include "plot/ui/PlotWindowList.h"

@@ -3,8 +3,8 @@
 #include <QFont>
 #include <QImage>
 
-#include "plot/PlotOptions.h"
 #include "plot/PlotPicture.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 namespace vireon {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <variant>
 
-#include "plot/Legend.h"
 #include "plot/PlotHeader.h"
 #include "plot/PlotLayout.h"
 #include "plot/PlotWindowRules.h"
+#include "plot/overlays/Legend.h"
 #include "plot/render/DisplayListPainter.h"
 #include "plot/render/PlotImage.h"
 #include "plot/render/QtTextMeasure.h"

@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "plot/DisplayList.h"
-#include "plot/PlotOptions.h"
 #include "plot/PlotPicture.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 namespace vireon {

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "common/VireonError.h"
-#include "plot/OverlayList.h"
-#include "plot/Overlays.h"
+#include "plot/overlays/OverlayList.h"
+#include "plot/overlays/Overlays.h"
 #include "plot/render/QtTextMeasure.h"
 #include "plot/ui/FormatPanelWidgets.h"
 #include "plot/ui/PlotFormatPanel.h"

@@ -1,6 +1,6 @@
 #include "plot/ui/FormatTabs.h"
 
-#include "plot/CurveRules.h"
+#include "plot/traces/CurveRules.h"
 #include "record/DataTypes.h"
 #include "record/ShownValues.h"
 

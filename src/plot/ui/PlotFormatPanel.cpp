@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "plot/PlotAxes.h"
-#include "plot/ScaleRules.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/axes/ScaleRules.h"
 #include "plot/render/QtTextMeasure.h"
 #include "plot/ui/FormatPanelWidgets.h"
 #include "record/DataTypes.h"

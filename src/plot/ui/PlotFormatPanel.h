@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "files/FileContext.h"
-#include "plot/AutoScale.h"
 #include "plot/PlotMouse.h"
-#include "plot/PlotOptions.h"
+#include "plot/axes/AutoScale.h"
+#include "plot/format/PlotOptions.h"
 #include "plot/ui/FormatTabs.h"
 #include "record/DataObj.h"
 

@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <variant>
 
-#include "plot/CurveRules.h"
 #include "plot/PlotHeader.h"
 #include "plot/PlotPicture.h"
 #include "plot/render/DisplayListPainter.h"
 #include "plot/render/PlotImage.h"
 #include "plot/render/QtText.h"
 #include "plot/render/QtTextMeasure.h"
+#include "plot/traces/CurveRules.h"
 #include "plot/ui/PlotFormatPanel.h"
 
 namespace vireon {

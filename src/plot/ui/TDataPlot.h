@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "files/FileContext.h"
-#include "plot/AutoScale.h"
-#include "plot/Overlays.h"
 #include "plot/PlotInfo.h"
 #include "plot/PlotLayout.h"
 #include "plot/PlotMouse.h"
-#include "plot/PlotOptions.h"
 #include "plot/PlotPicture.h"
+#include "plot/axes/AutoScale.h"
+#include "plot/format/PlotOptions.h"
+#include "plot/overlays/Overlays.h"
 #include "record/DataObj.h"
 
 namespace vireon {

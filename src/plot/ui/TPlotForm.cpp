@@ -43,7 +43,7 @@
 #include "files/TextExports.h"
 #include "files/WavFileWrite.h"
 #include "files/ui/TGridForm.h"
-#include "plot/PlotFormatFile.h"
+#include "plot/format/PlotFormatFile.h"
 #include "plot/render/QtText.h"
 #include "plot/ui/NotesWindow.h"
 #include "plot/ui/TDataPlot.h"

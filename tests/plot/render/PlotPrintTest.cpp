@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "plot/AutoScale.h"
+#include "plot/axes/AutoScale.h"
 #include "plot/render/PlotPrint.h"
 #include "record/DataTypes.h"
 #include "record/RecordFixtures.h"

@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "plot/AutoScale.h"
 #include "plot/PlotPicture.h"
+#include "plot/axes/AutoScale.h"
 #include "plot/render/PlotImage.h"
 #include "plot/render/QtTextMeasure.h"
 #include "record/RecordFixtures.h"

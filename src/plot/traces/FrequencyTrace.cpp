@@ -1,4 +1,4 @@
-#include "plot/FrequencyTrace.h"
+#include "plot/traces/FrequencyTrace.h"
 
 #include <algorithm>
 #include <cmath>

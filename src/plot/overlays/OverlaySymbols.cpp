@@ -1,4 +1,4 @@
-#include "plot/OverlaySymbols.h"
+#include "plot/overlays/OverlaySymbols.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "plot/PlotAxes.h"
+#include "plot/axes/PlotAxes.h"
 
 namespace vireon {
 namespace {

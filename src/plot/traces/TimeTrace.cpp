@@ -1,4 +1,4 @@
-#include "plot/TimeTrace.h"
+#include "plot/traces/TimeTrace.h"
 
 #include <algorithm>
 #include <cmath>

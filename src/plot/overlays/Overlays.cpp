@@ -1,4 +1,4 @@
-#include "plot/Overlays.h"
+#include "plot/overlays/Overlays.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "plot/OverlayList.h"
+#include "plot/overlays/OverlayList.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include "common/AtomicFile.h"
 #include "files/TextNumbers.h"
-#include "plot/Overlays.h"
+#include "plot/overlays/Overlays.h"
 
 namespace vireon {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "plot/ColumnDecimation.h"
 #include "plot/DisplayList.h"
-#include "plot/PlotAxes.h"
-#include "plot/PlotOptions.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/format/PlotOptions.h"
+#include "plot/traces/ColumnDecimation.h"
 #include "record/DataObj.h"
 
 namespace vireon {

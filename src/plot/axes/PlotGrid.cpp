@@ -1,4 +1,4 @@
-#include "plot/PlotGrid.h"
+#include "plot/axes/PlotGrid.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "plot/DisplayList.h"
-#include "plot/OverlaySymbols.h"
-#include "plot/Overlays.h"
-#include "plot/PlotOptions.h"
 #include "plot/TextMeasure.h"
+#include "plot/format/PlotOptions.h"
+#include "plot/overlays/OverlaySymbols.h"
+#include "plot/overlays/Overlays.h"
 
 namespace vireon {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plot/PlotOptions.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 namespace vireon {

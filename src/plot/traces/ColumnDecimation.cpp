@@ -1,4 +1,4 @@
-#include "plot/ColumnDecimation.h"
+#include "plot/traces/ColumnDecimation.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "plot/PlotFormat.h"
+#include "plot/format/PlotFormat.h"
 
 #include <algorithm>
 #include <cmath>

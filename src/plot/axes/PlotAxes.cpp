@@ -1,4 +1,4 @@
-#include "plot/PlotAxes.h"
+#include "plot/axes/PlotAxes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plot/DisplayList.h"
-#include "plot/PlotAxes.h"
+#include "plot/axes/PlotAxes.h"
 
 namespace vireon {
 

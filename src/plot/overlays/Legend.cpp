@@ -1,4 +1,4 @@
-#include "plot/Legend.h"
+#include "plot/overlays/Legend.h"
 
 #include <string_view>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "plot/AutoScale.h"
+#include "plot/axes/AutoScale.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/EngineeringFormat.h"
-#include "plot/PlotAxes.h"
-#include "plot/ScaleRules.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/axes/ScaleRules.h"
 #include "record/DataTypes.h"
 #include "record/ShownValues.h"
 

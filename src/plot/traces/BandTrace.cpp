@@ -1,4 +1,4 @@
-#include "plot/BandTrace.h"
+#include "plot/traces/BandTrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "plot/DisplayList.h"
-#include "plot/PlotAxes.h"
-#include "plot/PlotOptions.h"
 #include "plot/TextMeasure.h"
+#include "plot/axes/PlotAxes.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 namespace vireon {

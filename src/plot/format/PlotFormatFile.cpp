@@ -1,4 +1,4 @@
-#include "plot/PlotFormatFile.h"
+#include "plot/format/PlotFormatFile.h"
 
 #include <cmath>
 #include <concepts>

@@ -1,10 +1,10 @@
-#include "plot/ScaleRules.h"
+#include "plot/axes/ScaleRules.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "plot/PlotAxes.h"
+#include "plot/axes/PlotAxes.h"
 #include "record/DataTypes.h"
 
 namespace vireon {

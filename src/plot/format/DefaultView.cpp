@@ -1,8 +1,8 @@
-#include "plot/DefaultView.h"
+#include "plot/format/DefaultView.h"
 
 #include <algorithm>
 
-#include "plot/AutoScale.h"
+#include "plot/axes/AutoScale.h"
 #include "record/DataTypes.h"
 
 namespace vireon {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/PlotOptions.h"
+#include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
 namespace vireon {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plot/OverlaySymbols.h"
+#include "plot/overlays/OverlaySymbols.h"
 #include "record/RecordDefaults.h"
 #include "record/ShownValues.h"
 

@@ -7,7 +7,7 @@
 #include "common/Notices.h"
 #include "config/IniFile.h"
 #include "files/FileContext.h"
-#include "plot/PlotFormat.h"
+#include "plot/format/PlotFormat.h"
 #include "record/DataObj.h"
 
 namespace vireon {
