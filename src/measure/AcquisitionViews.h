@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "config/ConfigBindings.h"
-#include "measure/AcquisitionTypes.h"
 #include "plot/PlotFormat.h"
+#include "record/AcqTypeTable.h"
 
 namespace vireon {
 
@@ -25,11 +25,11 @@ struct AcquisitionViews {
 };
 
 // The item whose kept views an acquisition type uses.
-int KeptViewItem(int acq_type);
+int KeptViewItem(AcqType acq_type);
 
 // The data type every result of the type has in that domain; none when the type makes no such
 // result or its data type depends on other settings (type 5 shows a spectrum or a response).
-std::optional<std::uint8_t> ResultDataType(int acq_type, ResultDomain domain);
+std::optional<std::uint8_t> ResultDataType(AcqType acq_type, ResultDomain domain);
 
 // Whether a kept view can be put on a result: a finite horizontal range running upwards, above
 // zero on a log axis. A view saved while none was kept reads back with an empty range.

@@ -6,6 +6,7 @@
 #include "measure/AnalysisWindow.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
+#include "stimulus/StimCode.h"
 #include "stimulus/ToneSet.h"
 
 namespace vireon {
@@ -14,10 +15,10 @@ namespace vireon {
 // where the average is coherent) becomes the frequency record of the acquisition type.
 
 struct FrequencyAnalysisInput {
-  int stim_code = 0;
-  int acq_type = 0;
+  StimCode stim_code = StimCode::ChirpResync;
+  AcqType acq_type = AcqType::TimeDomain1ch;
   const AcquisitionSettings* acquisition = nullptr;  // null: the default settings
-  const ToneLists* tones = nullptr;  // fixed-tone stimuli (codes 6..8): the tones to hide
+  const ToneLists* tones = nullptr;                  // fixed-tone stimuli: the tones to hide
   // True where the time record holds only the last pass (unaligned asynchronous stimuli): the
   // frequency record then averages under its own FAvgType, FAvgCount and FAvgTarget. False
   // where the time record is a coherent average: the frequency record is derived from it
@@ -34,7 +35,7 @@ void ConvertToFrequency(const TDataMeas& time_rec, TDataMeas& freq_rec,
                         const FrequencyAnalysisInput& input, AnalysisContext& context);
 
 // The primary plot's caption for the frequency record of a type ("" for types without one).
-std::string_view FrequencyCaption(int acq_type, bool normalize);
+std::string_view FrequencyCaption(AcqType acq_type, bool normalize);
 
 // Live monitors (types 11, 12): the two-channel pass becomes the impulse response of A/B (the
 // transfer function under the four-term Blackman-Harris window, transformed back to time), in

@@ -20,7 +20,9 @@
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
 #include "plot/ui/TEditRealSpin.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -46,8 +48,9 @@ class AcqWindow : public ::testing::Test {
   AcquisitionExtras& Extras() { return Controller().Extras(); }
 
   void Select(int stim_code, int acq_type) {
-    Controller().SelectStimulus(stim_code);
-    ASSERT_TRUE(Controller().SelectAcquisition(acq_type)) << stim_code << "/" << acq_type;
+    Controller().SelectStimulus(*StimCodeOf(stim_code));
+    ASSERT_TRUE(Controller().SelectAcquisition(*AcqTypeOf(acq_type)))
+        << stim_code << "/" << acq_type;
     form_.Refresh();
   }
 

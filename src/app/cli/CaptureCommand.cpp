@@ -126,7 +126,7 @@ int Capture(const CaptureOptions& options) {
   const std::int32_t play_block =
       FramesPerBlock(options.devices.rate, options.devices.bits, settings.timing.buffer_length_s);
   StimulusSelection selection;
-  selection.stim_code = options.stim_code;
+  selection.stim_code = choice.type->code;
   selection.acq_type = choice.acq_type;
   selection.play_rate = selection.record_rate = options.devices.rate;
   selection.play_bits = options.devices.bits;

@@ -67,7 +67,7 @@ int Generate(const GenerateOptions& options) {
   const StimulusChoice choice = ChooseStimulus(options.stim_code, options.acq_type);
   ProgramSettings settings = LoadProgramSettings(options.settings);
   StimulusSelection selection;
-  selection.stim_code = options.stim_code;
+  selection.stim_code = choice.type->code;
   selection.acq_type = choice.acq_type;
   selection.play_rate = options.rate;
   selection.record_rate = options.rate;
@@ -83,7 +83,7 @@ int Generate(const GenerateOptions& options) {
   // Other stimuli repeat at the acquisition's record length, as the type's settings keep it.
   AcquisitionSettings acquisition = settings.acquisition;
   settings.acquisition_formats.Apply(choice.acq_type, acquisition);
-  ForceAcquisitionRules(options.stim_code, choice.acq_type, acquisition);
+  ForceAcquisitionRules(choice.type->code, choice.acq_type, acquisition);
   selection.period_length =
       StimulusRecordLength(*choice.type, settings.stimulus, selection, acquisition.acq_size);
 
