@@ -51,9 +51,9 @@ class AcquisitionFormats {
   std::array<AcquisitionFormat, kAcquisitionItemCount> records_{};
 };
 
-// The acquisition window's rules on a combination: types 0 and 1 with an asynchronous stimulus
-// and type 18 force "Average/Decay ON" with a target of 1 (type 18 also turns auto stop off), and
-// "Avgs" auto stop is refused while the averaging type is "Decay".
+// The acquisition window's rules on a combination: the time types with an asynchronous stimulus and
+// "Displacement Time" force "Average/Decay ON" with a target of 1 (the latter also turns auto stop
+// off), and "Avgs" auto stop is refused while the averaging type is "Decay".
 void ForceAcquisitionRules(StimCode stim_code, AcqType acq_type, AcquisitionSettings& settings);
 
 }  // namespace vireon

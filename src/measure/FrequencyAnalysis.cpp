@@ -171,8 +171,8 @@ void HideStimulusTones(TDataMeas& pass, int channels, const ToneLists& tones,
   }
 }
 
-// Types 4 and 5: spectra of A (and B), level-scaled, tones hidden, averaged when the frequency
-// record averages, and the hold trace of type 4.
+// Spectrum FFT 1ch and 2ch: spectra of A (and B), level-scaled, tones hidden, averaged when the
+// frequency record averages, and the hold trace of 1ch.
 void StoreSpectra(const TDataMeas& time_rec, TDataMeas& freq_rec,
                   const FrequencyAnalysisInput& input, const AcquisitionSettings& settings,
                   AnalysisContext& context) {
@@ -229,8 +229,8 @@ TDataMeas WindowedResponse(const TDataMeas& time_rec, std::uint8_t window,
   return pass;
 }
 
-// Types 8 (one channel) and 11: magnitude and phase of the impulse's response, averaged in
-// complex form when the frequency record averages.
+// MAG, PHASE (one channel) and the live monitor: magnitude and phase of the impulse's response,
+// averaged in complex form when the frequency record averages.
 void StoreResponse(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t window,
                    AnalysisContext& context) {
   const TDataMeas pass = WindowedResponse(time_rec, window, context);
@@ -254,9 +254,9 @@ void StoreResponse(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t 
   if (!freq_rec.FTitleLocked) freq_rec.FTitle = "Frequency Response Data";
 }
 
-// Types 5 (normalised) and 8 (two channels): A/B with coherence over the analysis window. Both
-// channels are gated and windowed alike first, so the ratio of two impulse responses sees only
-// the window's part of each; the transfer function then adds no window of its own.
+// Spectrum FFT 2ch (normalised) and MAG, PHASE (two channels): A/B with coherence over the analysis
+// window. Both channels are gated and windowed alike first, so the ratio of two impulse responses
+// sees only the window's part of each; the transfer function then adds no window of its own.
 void StoreRatio(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t window,
                 AnalysisContext& context) {
   TDataMeas gated;
@@ -272,7 +272,7 @@ void StoreRatio(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t win
   freq_rec.FDelayA = 0.0;
 }
 
-// Types 6 and 7: 1/N-octave bands of the first power-of-two-not-above-FftSize samples.
+// The RTA types: 1/N-octave bands of the first power-of-two-not-above-FftSize samples.
 void StoreBands(const TDataMeas& time_rec, TDataMeas& freq_rec, const FrequencyAnalysisInput& input,
                 const AcquisitionSettings& settings, AnalysisContext& context) {
   const bool two = input.acq_type == AcqType::SpectrumRta2ch && HasSecondChannel(time_rec);

@@ -118,7 +118,7 @@ double FirstToneFrequency(const ToneLists& tones) {
   return tone != nullptr ? tone->Frequency : 0.0;
 }
 
-// Types 8 and 9: magnitude and phase of A, and of B when the pass has two channels.
+// MAG, PHASE and MAG 1ch: magnitude and phase of A, and of B when the pass has two channels.
 void StoreResponse(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
                    std::uint8_t window_code, const AnalysisContext& context) {
   const double f = FirstToneFrequency(tones);
@@ -143,7 +143,7 @@ void StoreResponse(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLis
   freq_rec.FDelayB = time_rec.FDelayB;
 }
 
-// Type 10: the magnitudes of A and B.
+// MAG 2ch: the magnitudes of A and B.
 void StoreMagnitudes(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
                      std::uint8_t window_code, const AnalysisContext& context) {
   const double f = FirstToneFrequency(tones);
@@ -201,7 +201,7 @@ CurveResult MeasureCurve(const ComponentCurve& curve, const std::string& suffix,
   return result;
 }
 
-// Types 14 and 15: curve 1 on channel A; curve 2 on channel A (14) or B (15).
+// Component tracks: curve 1 on channel A; curve 2 on channel A (1ch) or B (2ch).
 void StoreComponents(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType acq_type,
                      StimCode stim_code, const ToneLists& tones,
                      const ComponentTrackSettings& settings, std::uint8_t window_code,
