@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kRate = 192000;
 constexpr int kBits = 24;
-constexpr int kWhiteNoise = 14;
 
 double ThreadCpuSeconds(clockid_t clock) {
   timespec time{};
@@ -95,7 +94,7 @@ int Soak(double seconds, WaveDriver& driver, int play_device, int record_device)
 
   StimulusGenerator generator;
   StimulusSelection selection;
-  selection.stim_code = kWhiteNoise;
+  selection.stim_code = StimCode::WhiteNoise;
   selection.play_rate = selection.record_rate = kRate;
   selection.play_bits = kBits;
   StimulusSettings stimulus;

@@ -40,8 +40,8 @@ void BM_LiveResponseTickWithRedraw(benchmark::State& state) {
     BenchStation bench(BuiltInBench(), folder.Path());
     bench.stimulus().mls_length = kFftSize;
     MeasurementController& controller = bench.controller();
-    controller.SelectStimulus(4);
-    controller.SelectAcquisition(8);
+    controller.SelectStimulus(StimCode::MlsSynchronous);
+    controller.SelectAcquisition(AcqType::FreqRespMagPhase);
     controller.SetFftSize(kFftSize);
     controller.Acquisition().avg_on = true;
     controller.Acquisition().avg_target = 1000;  // not reached: the run goes on averaging

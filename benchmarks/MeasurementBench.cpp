@@ -121,8 +121,8 @@ double PeakIndex(const DataArray& values) {
 
 AnalysisSetup SynchronousMlsSetup(const MlsTables& tables) {
   AnalysisSetup setup;
-  setup.stim_code = 4;
-  setup.acq_type = 8;  // Freq.Response
+  setup.stim_code = StimCode::MlsSynchronous;
+  setup.acq_type = AcqType::FreqRespMagPhase;
   setup.generator = GeneratorKind::kMlsSynchronous;
   setup.asynchronous = false;
   setup.converter_delay = TimingSettings{}.adc_lpf_delay;
@@ -134,8 +134,8 @@ AnalysisSetup SynchronousMlsSetup(const MlsTables& tables) {
 
 AnalysisSetup WhiteNoiseRtaSetup() {
   AnalysisSetup setup;
-  setup.stim_code = 14;
-  setup.acq_type = 6;  // RTA
+  setup.stim_code = StimCode::WhiteNoise;
+  setup.acq_type = AcqType::SpectrumRta1ch;
   setup.generator = GeneratorKind::kWhiteNoise;
   setup.asynchronous = true;
   setup.converter_delay = TimingSettings{}.adc_lpf_delay;
@@ -203,8 +203,8 @@ void BM_SynchronousMlsMeasurement(benchmark::State& state) {
     MeasurementController& controller = bench.controller();
     bool stopped = false;
     controller.events.OnStopped = [&stopped] { stopped = true; };
-    controller.SelectStimulus(4);
-    controller.SelectAcquisition(8);
+    controller.SelectStimulus(StimCode::MlsSynchronous);
+    controller.SelectAcquisition(AcqType::FreqRespMagPhase);
     controller.Acquisition().avg_on = true;
     controller.Acquisition().avg_target = kAverages;
     controller.Acquisition().auto_stop = AutoStopMode::kAvgs;

@@ -34,7 +34,9 @@ void BM_FillStimulus(benchmark::State& state) {
   };
   StimulusSelection selection;
   selection.stim_code = type.code;
-  selection.acq_type = type.code == 16 ? 22 : (type.code == 17 ? 3 : 0);
+  selection.acq_type = type.code == StimCode::WaveletBurstSynchronous ? AcqType::WaveletSingleFreq
+                       : type.code == StimCode::ChirpSynchronous      ? AcqType::ImpulseViaChirp
+                                                                      : AcqType::TimeDomain1ch;
   selection.play_rate = selection.record_rate = kRate;
   selection.play_bits = 24;
   selection.period_length = 1 << 18;

@@ -3,23 +3,34 @@
 #include <algorithm>
 #include <utility>
 
-#include "measure/AcquisitionTypes.h"
 #include "measure/AnalysisWindow.h"
-#include "measure/CodeSets.h"
 #include "measure/FrequencyAnalysis.h"
 #include "measure/MlsImpulse.h"
 #include "measure/SpectrumHold.h"
 #include "measure/SteppedToneAnalysis.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "record/FftWindows.h"
 
 namespace vireon {
 namespace {
 
-bool IsSteppedStimulus(int stim_code) { return stim_code >= 9 && stim_code <= 11; }
+using enum AcqType;
+
+bool IsSteppedStimulus(StimCode stim_code) { return FactsOf(stim_code).stepped; }
+
+AcqClass ClassOf(AcqType acq_type) { return FactsOf(acq_type).acq_class; }
+
+// The types a chirp is deconvolved for, and those an MLS is correlated for.
+bool IsChirpResponse(AcqType acq_type) {
+  return acq_type == ImpulseViaChirp || acq_type == FreqRespMagPhase;
+}
+bool IsMlsResponse(AcqType acq_type) {
+  return acq_type == ImpulseViaMls || acq_type == FreqRespMagPhase || acq_type == Impedance;
+}
 
 bool IsResyncChirpResponse(const AnalysisSetup& setup) {
-  return setup.stim_code == 0 && OneOf(setup.acq_type, {3, 8});
+  return setup.stim_code == StimCode::ChirpResync && IsChirpResponse(setup.acq_type);
 }
 
 // The pass becomes an impulse response (or, for the chirp ReSync without a window, a frequency
@@ -27,21 +38,23 @@ bool IsResyncChirpResponse(const AnalysisSetup& setup) {
 bool RecoverImpulse(TDataMeas& pass, const AnalysisSetup& setup, TDataMeas& freq_rec,
                     AnalysisContext& context) {
   const std::int32_t d = setup.converter_delay;
-  if (setup.stim_code == 17 && OneOf(setup.acq_type, {3, 8}) && setup.chirp) {
+  if (setup.stim_code == StimCode::ChirpSynchronous && IsChirpResponse(setup.acq_type) &&
+      setup.chirp) {
     DeconvolveSynchronousChirp(pass, *setup.chirp, setup.output1_level_db, d);
-  } else if (IsMls(setup.generator) && OneOf(setup.acq_type, {2, 8, 13}) &&
+  } else if (IsMls(setup.generator) && IsMlsResponse(setup.acq_type) &&
              setup.mls_tables != nullptr) {
     if (setup.asynchronous) {
       RecoverResyncMlsImpulses(pass, *setup.mls_tables, setup.mls_order, d);
     } else {
       RecoverSynchronousMlsImpulse(pass, *setup.mls_tables, setup.mls_order, d);
     }
-  } else if (OneOf(setup.acq_type, {11, 12}) && pass.FNumFields >= 2) {
+  } else if (ClassOf(setup.acq_type) == AcqClass::kLiveMonitor && pass.FNumFields >= 2) {
     LiveMonitorImpulse(pass, context);
   } else if (IsResyncChirpResponse(setup)) {
     pass.FWindowType = setup.acquisition.window;
     return ChirpResyncResponse(pass, freq_rec, setup.chirp_octaves_per_second, d, context);
-  } else if (setup.stim_code == 0 && OneOf(setup.acq_type, {25, 26}) && setup.chirp) {
+  } else if (setup.stim_code == StimCode::ChirpResync &&
+             ClassOf(setup.acq_type) == AcqClass::kAsynchronousImpulse && setup.chirp) {
     RecoverAsynchronousImpulse(pass, *setup.chirp, d);
   }
   return false;
@@ -105,11 +118,18 @@ std::uint8_t ImpulseAnalysisWindow(std::uint8_t window) {
 
 // Whether the time record holds an impulse response rather than the signal as recorded.
 bool HoldsImpulse(const AnalysisSetup& setup) {
-  if (IsMls(setup.generator)) return OneOf(setup.acq_type, {2, 8, 13});
-  if (setup.stim_code == 17) return OneOf(setup.acq_type, {3, 8});
-  if (setup.stim_code == 0) return OneOf(setup.acq_type, {3, 8, 25, 26});
-  if (setup.stim_code == 3) return OneOf(setup.acq_type, {8, 13});  // recorded as it is
-  return setup.acq_type == 12;
+  if (IsMls(setup.generator)) return IsMlsResponse(setup.acq_type);
+  switch (setup.stim_code) {
+    case StimCode::ChirpSynchronous:
+      return IsChirpResponse(setup.acq_type);
+    case StimCode::ChirpResync:
+      return IsChirpResponse(setup.acq_type) ||
+             ClassOf(setup.acq_type) == AcqClass::kAsynchronousImpulse;
+    case StimCode::ImpulseSynchronous:  // recorded as it is
+      return setup.acq_type == FreqRespMagPhase || setup.acq_type == Impedance;
+    default:
+      return setup.acq_type == ImpulseLiveMonitor;
+  }
 }
 
 // The gate after a pass: "Find Window Edges" "with each Acquisition" searches it again where it
@@ -117,8 +137,9 @@ bool HoldsImpulse(const AnalysisSetup& setup) {
 // applies (asynchronous time data and the asynchronous impulse types).
 void UpdateAnalysisWindow(const AnalysisSetup& setup, std::int32_t averages_before,
                           TDataMeas& time_rec, PassState& state) {
-  const bool no_window =
-      (setup.asynchronous && OneOf(setup.acq_type, {0, 1})) || OneOf(setup.acq_type, {25, 26});
+  const AcqClass acq_class = ClassOf(setup.acq_type);
+  const bool no_window = (setup.asynchronous && acq_class == AcqClass::kTime) ||
+                         acq_class == AcqClass::kAsynchronousImpulse;
   if (!no_window && setup.acquisition.find_edges_each &&
       FindEdgesAfterPass(setup.stim_code, setup.acq_type, time_rec.FNumFields, averages_before)) {
     const WindowEdgesFound found = FindAnalysisWindowEdges(time_rec);
@@ -152,12 +173,16 @@ bool AveragesInTime(const AnalysisSetup& setup) {
   // Each stepped-tone pass plays another tone: its points are averaged one by one instead.
   if (IsSteppedStimulus(setup.stim_code)) return false;
   if (!setup.asynchronous) return true;
-  if (OneOf(setup.stim_code, {1, 2})) return OneOf(setup.acq_type, {8, 13});
-  if (setup.stim_code == 0) {
-    return OneOf(setup.acq_type, {25, 26}) ||
-           (OneOf(setup.acq_type, {3, 8}) && setup.acquisition.window != kNoWindow);
+  switch (setup.stim_code) {
+    case StimCode::MlsResync:
+    case StimCode::MlsPinkResync:
+      return setup.acq_type == FreqRespMagPhase || setup.acq_type == Impedance;
+    case StimCode::ChirpResync:
+      return ClassOf(setup.acq_type) == AcqClass::kAsynchronousImpulse ||
+             (IsChirpResponse(setup.acq_type) && setup.acquisition.window != kNoWindow);
+    default:
+      return false;
   }
-  return false;
 }
 
 void PrepareFrequencyRecord(TDataMeas& freq_rec, const AnalysisSetup& setup) {
@@ -192,7 +217,8 @@ void AnalysePass(TDataMeas pass, const AnalysisSetup& setup, TDataMeas& time_rec
                      setup.tracking, setup.acquisition.window, context);
     return;
   }
-  if (ShowsTimeData(setup.acq_type) || IsSinglePassType(setup.acq_type)) return;
+  const AcqTypeFacts& facts = FactsOf(setup.acq_type);
+  if (facts.shows_time || facts.single_pass) return;
   if (!frequency_done) ConvertPass(setup, time_rec, freq_rec, context);
   state.measured_delay.Apply(freq_rec, freq_rec.FDelayA);
   freq_rec.FDelayA = 0.0;

@@ -8,6 +8,7 @@
 #include "measure/ChirpDeconvolution.h"
 #include "measure/ComponentTracking.h"
 #include "measure/PhaseDelayCorrection.h"
+#include "record/AcqType.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
 #include "stimulus/MlsTables.h"
@@ -18,8 +19,8 @@ namespace vireon {
 
 // What the analysis of every pass of one measurement knows, fixed at its start.
 struct AnalysisSetup {
-  int stim_code = 0;
-  int acq_type = 0;
+  StimCode stim_code = StimCode::ChirpResync;
+  AcqType acq_type = AcqType::TimeDomain1ch;
   GeneratorKind generator = GeneratorKind::kSilence;
   bool asynchronous = true;
   int record_rate = 48000;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/ConfigKeys.h"
-#include "measure/AcquisitionTypes.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "stimulus/StimulusTable.h"
 
@@ -92,7 +92,7 @@ void BindGroup(ConfigBindings& software, const std::string& section, const std::
 
 void BindFormats(ConfigBindings& software, AcquisitionFormats& formats) {
   for (int n = 0; n < kAcqSectionCount; ++n) {
-    AcquisitionFormat& record = formats.Record(AcqTypeOfItem(n));
+    AcquisitionFormat& record = formats.Record(*AcqTypeOfItem(n));
     const std::string section = "AcqMode" + std::to_string(n);
     BindGroup(software, section, "", n, record.primary);
     BindLimited(software, section, "AverageLimit", record.rta_resolution, LimitRtaResolution);

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "measure/AcquisitionSettings.h"
-#include "measure/AcquisitionTypes.h"
+#include "record/AcqTypeTable.h"
+#include "stimulus/StimCode.h"
 
 namespace vireon {
 
@@ -37,24 +38,22 @@ struct AcquisitionFormat {
 class AcquisitionFormats {
  public:
   // The record of a type (99 uses the last one); std::out_of_range for a type outside the list.
-  AcquisitionFormat& Record(int acq_type);
-  const AcquisitionFormat& Record(int acq_type) const;
+  AcquisitionFormat& Record(AcqType acq_type);
+  const AcquisitionFormat& Record(AcqType acq_type) const;
 
   // Fills the type's record from the current settings, as opening the acquisition list does.
-  void Store(int acq_type, const AcquisitionSettings& settings);
+  void Store(AcqType acq_type, const AcquisitionSettings& settings);
   // Restores the type's values into the settings when it is selected; follow with
   // ForceAcquisitionRules.
-  void Apply(int acq_type, AcquisitionSettings& settings) const;
+  void Apply(AcqType acq_type, AcquisitionSettings& settings) const;
 
  private:
   std::array<AcquisitionFormat, kAcquisitionItemCount> records_{};
 };
 
-bool IsRtaType(int acq_type);  // 6, 7
-
-// The acquisition window's rules on a combination: types 0 and 1 with an asynchronous stimulus
-// and type 18 force "Average/Decay ON" with a target of 1 (type 18 also turns auto stop off), and
-// "Avgs" auto stop is refused while the averaging type is "Decay".
-void ForceAcquisitionRules(int stim_code, int acq_type, AcquisitionSettings& settings);
+// The acquisition window's rules on a combination: the time types with an asynchronous stimulus and
+// "Displacement Time" force "Average/Decay ON" with a target of 1 (the latter also turns auto stop
+// off), and "Avgs" auto stop is refused while the averaging type is "Decay".
+void ForceAcquisitionRules(StimCode stim_code, AcqType acq_type, AcquisitionSettings& settings);
 
 }  // namespace vireon

@@ -3,20 +3,24 @@
 #include "measure/AcquisitionFormats.h"
 #include "measure/AcquisitionTypes.h"
 #include "measure/AnalysisWindow.h"
-#include "measure/CodeSets.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/StimulusTable.h"
 
 namespace vireon {
 
-bool IsSynchronousStimulus(int stim_code) {
-  const StimulusType* stimulus = FindStimulus(stim_code);
-  return stimulus != nullptr && stimulus->engine == EngineKind::kSynchronous;
+bool IsSynchronousStimulus(StimCode stim_code) {
+  return FactsOf(stim_code).engine == EngineKind::kSynchronous;
 }
 
-AcquisitionPanels PanelsFor(int stim_code, int acq_type) {
-  const bool synchronous = IsSynchronousStimulus(stim_code);
+AcquisitionPanels PanelsFor(StimCode stim_code, AcqType acq_type) {
+  using enum AcqType;
+  using enum AcqClass;
+  const StimulusType& stimulus = FactsOf(stim_code);
+  const AcqClass acq_class = FactsOf(acq_type).acq_class;
+  const bool synchronous = stimulus.engine == EngineKind::kSynchronous;
   const int channels = NeedsSecondInput(stim_code, acq_type) ? 2 : 1;
-  const bool spectrum = OneOf(acq_type, {4, 5, 20, 21, 22});
+  const bool spectrum =
+      acq_class == kFftSpectrum || acq_type == WaveletMaxLevel || acq_type == WaveletSingleFreq;
 
   // The forcing rules are the core's own: they show here as whatever they change in settings
   // that differ from what they force.
@@ -28,20 +32,27 @@ AcquisitionPanels PanelsFor(int stim_code, int acq_type) {
 
   AcquisitionPanels panels;
   panels.window_edges = FindEdgesAfterPass(stim_code, acq_type, channels, 0);
-  panels.rta = IsRtaType(acq_type);
-  panels.impedance = acq_type == 13;
+  panels.rta = acq_class == kRtaSpectrum;
+  panels.impedance = acq_type == Impedance;
   panels.propagation = synchronous;
-  panels.component_track = OneOf(acq_type, {14, 15});
-  panels.wavelet_parameters = OneOf(acq_type, {21, 22, 23, 24});
-  panels.half_window = OneOf(stim_code, {6, 9, 12, 16});
-  panels.normalize = OneOf(acq_type, {5, 7});
-  panels.hide_tones = OneOf(stim_code, {6, 7, 8}) && OneOf(acq_type, {4, 5, 20});
-  panels.hold = OneOf(acq_type, {4, 5, 20});
+  panels.component_track = acq_class == kComponentTrack;
+  panels.wavelet_parameters = acq_class == kWavelet;
+  panels.half_window = stim_code == StimCode::FixedTonesSynchronous ||
+                       stim_code == StimCode::SteppedTonesSynchronous ||
+                       stim_code == StimCode::WavFileSynch ||
+                       stim_code == StimCode::WaveletBurstSynchronous;
+  panels.normalize = acq_type == SpectrumFft2ch || acq_type == SpectrumRta2ch;
+  panels.hide_tones = IsFixedTones(stimulus) && acq_class == kFftSpectrum;
+  panels.hold = acq_class == kFftSpectrum;
   panels.trigger = !synchronous;
   panels.totals = spectrum;
-  panels.chirp_reference = OneOf(stim_code, {0, 17}) && OneOf(acq_type, {3, 8, 16, 17});
-  panels.isolation = synchronous && OneOf(acq_type, {0, 4, 21, 22, 23, 24});
-  panels.late_normalize = OneOf(acq_type, {8, 9, 10, 11, 16, 17});
+  panels.chirp_reference =
+      stimulus.kind == GeneratorKind::kChirp &&
+      (acq_type == ImpulseViaChirp || acq_type == FreqRespMagPhase || acq_class == kDistortion);
+  panels.isolation = synchronous && (acq_type == TimeDomain1ch || acq_type == SpectrumFft1ch ||
+                                     acq_class == kWavelet);
+  panels.late_normalize =
+      acq_class == kFreqResp || acq_type == FreqRespLiveMonitor || acq_class == kDistortion;
   panels.averaging_forced = probe.avg_on;
   panels.auto_stop_forced = probe.auto_stop == AutoStopMode::kOff;
   return panels;

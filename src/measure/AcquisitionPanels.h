@@ -1,5 +1,8 @@
 #pragma once
 
+#include "record/AcqType.h"
+#include "stimulus/StimCode.h"
+
 namespace vireon {
 
 // Which parts of the acquisition configuration window apply to a stimulus and acquisition type.
@@ -24,9 +27,9 @@ struct AcquisitionPanels {
   bool auto_stop_forced = false;    // auto stop held "Off"
 };
 
-AcquisitionPanels PanelsFor(int stim_code, int acq_type);
+AcquisitionPanels PanelsFor(StimCode stim_code, AcqType acq_type);
 
 // Stimuli streamed by the synchronous engine (which keeps its own window choice).
-bool IsSynchronousStimulus(int stim_code);
+bool IsSynchronousStimulus(StimCode stim_code);
 
 }  // namespace vireon

@@ -17,8 +17,6 @@ namespace {
 
 static_assert(kAcqSectionCount == kAcquisitionItemCount, "one \"AcqMode\" section per list item");
 
-constexpr int kFirstWavelet = 21;
-constexpr int kLastWavelet = 24;
 constexpr int kMaxDivisions = 40;  // what a plot draws
 constexpr int kMaxSymbol = 255;
 constexpr int kMaxColor = 0xFFFFFF;
@@ -183,29 +181,30 @@ void BindTimeView(ConfigBindings& software, const std::string& section, ViewAcce
 
 }  // namespace
 
-int KeptViewItem(int acq_type) {
-  if (acq_type >= kFirstWavelet && acq_type <= kLastWavelet) acq_type = kFirstWavelet;
-  return ItemOfAcqType(acq_type);
+int KeptViewItem(AcqType acq_type) {
+  const bool wavelet = FactsOf(acq_type).acq_class == AcqClass::kWavelet;
+  return ItemOfAcqType(wavelet ? AcqType::WaveletMaxLevel : acq_type);
 }
 
 // Every time result is a record of samples; the frequency results as the analysis of each type
 // makes them.
-std::optional<std::uint8_t> ResultDataType(int acq_type, ResultDomain domain) {
+std::optional<std::uint8_t> ResultDataType(AcqType acq_type, ResultDomain domain) {
+  using enum AcqType;
   if (domain == ResultDomain::kTime) return kTimeDomain;
   switch (acq_type) {
-    case 3:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
+    case ImpulseViaChirp:
+    case FreqRespMagPhase:
+    case FreqRespMag1ch:
+    case FreqRespMag2ch:
+    case FreqRespLiveMonitor:
       return kFrequencyResponse;
-    case 4:
+    case SpectrumFft1ch:
       return kSpectrum;
-    case 6:
-    case 7:
+    case SpectrumRta1ch:
+    case SpectrumRta2ch:
       return kRtaBands;
-    case 14:
-    case 15:
+    case ComponentTrack1ch:
+    case ComponentTrack2ch:
       return kComponentTrack;
     default:
       return std::nullopt;
@@ -219,7 +218,7 @@ bool IsShowableView(const PlotFormat& view) {
 
 void BindAcquisitionViews(ConfigBindings& software, AcquisitionViews& views) {
   for (int item = 0; item < kAcquisitionItemCount; ++item) {
-    const int acq_type = AcqTypeOfItem(item);
+    const AcqType acq_type = *AcqTypeOfItem(item);
     const std::string section = Numbered("AcqMode", static_cast<std::size_t>(item));
     const auto n = static_cast<std::size_t>(item);
     BindFrequencyView(software, section,
@@ -227,10 +226,10 @@ void BindAcquisitionViews(ConfigBindings& software, AcquisitionViews& views) {
     BindTimeView(software, section,
                  {&views.time[n], ResultDataType(acq_type, ResultDomain::kTime)});
   }
-  const auto wavelet = static_cast<std::size_t>(KeptViewItem(kFirstWavelet));
-  BindFrequencyView(
-      software, "AcqMode WaveletPrimaryINI",
-      {&views.frequency[wavelet], ResultDataType(kFirstWavelet, ResultDomain::kFrequency)});
+  const auto wavelet = static_cast<std::size_t>(KeptViewItem(AcqType::WaveletMaxLevel));
+  BindFrequencyView(software, "AcqMode WaveletPrimaryINI",
+                    {&views.frequency[wavelet],
+                     ResultDataType(AcqType::WaveletMaxLevel, ResultDomain::kFrequency)});
 }
 
 void ForceOldColumnFlags(AcquisitionViews& views) {

@@ -5,17 +5,17 @@
 #include <optional>
 
 #include "config/ConfigBindings.h"
-#include "measure/AcquisitionTypes.h"
 #include "plot/format/PlotFormat.h"
+#include "record/AcqTypeTable.h"
 
 namespace vireon {
 
 // The two results of a measurement the primary plot shows.
 enum class ResultDomain { kFrequency, kTime };
 
-// The views the primary plot last showed each acquisition type's results in, by list item (type
-// 99 is the last item); none for a result that was never shown. The wavelet types 21..24 share
-// the view of item 21.
+// The views the primary plot last showed each acquisition type's results in, by list item
+// ("Custom Acquisition" is the last item); none for a result that was never shown. The wavelet
+// types share the view of the first of them.
 struct AcquisitionViews {
   using Kept = std::array<std::optional<PlotFormat>, kAcquisitionItemCount>;
   Kept frequency;  // "AcqMode"n's display keys
@@ -25,11 +25,12 @@ struct AcquisitionViews {
 };
 
 // The item whose kept views an acquisition type uses.
-int KeptViewItem(int acq_type);
+int KeptViewItem(AcqType acq_type);
 
 // The data type every result of the type has in that domain; none when the type makes no such
-// result or its data type depends on other settings (type 5 shows a spectrum or a response).
-std::optional<std::uint8_t> ResultDataType(int acq_type, ResultDomain domain);
+// result or its data type depends on other settings (Spectrum FFT 2ch shows a spectrum or a
+// response).
+std::optional<std::uint8_t> ResultDataType(AcqType acq_type, ResultDomain domain);
 
 // Whether a kept view can be put on a result: a finite horizontal range running upwards, above
 // zero on a log axis. A view saved while none was kept reads back with an empty range.

@@ -2,21 +2,32 @@
 
 #include <algorithm>
 
-#include "measure/CodeSets.h"
+#include "record/AcqTypeTable.h"
 #include "record/WindowEdges.h"
 
 namespace vireon {
 
-bool FindEdgesAfterPass(int stim_code, int acq_type, int channels,
+bool FindEdgesAfterPass(StimCode stim_code, AcqType acq_type, int channels,
                         std::int32_t averages_before_pass) {
+  using enum StimCode;
+  using enum AcqType;
   const bool no_average_yet = averages_before_pass < 1;
-  if (OneOf(stim_code, {3, 4, 5})) return acq_type == 0 || acq_type == 2 || no_average_yet;
-  if (OneOf(stim_code, {1, 2})) return acq_type >= 2 && (acq_type == 2 || no_average_yet);
-  if (stim_code == 0) {
-    return acq_type >= 2 && acq_type != 13 && (acq_type == 3 || no_average_yet);
+  const bool time_data = FactsOf(acq_type).acq_class == AcqClass::kTime;
+  switch (stim_code) {
+    case ImpulseSynchronous:
+    case MlsSynchronous:
+    case MlsPinkSynchronous:
+      return acq_type == TimeDomain1ch || acq_type == ImpulseViaMls || no_average_yet;
+    case MlsResync:
+    case MlsPinkResync:
+      return !time_data && (acq_type == ImpulseViaMls || no_average_yet);
+    case ChirpResync:
+      return !time_data && acq_type != Impedance && (acq_type == ImpulseViaChirp || no_average_yet);
+    case ChirpSynchronous:
+      return (acq_type == TimeDomain1ch || acq_type == ImpulseViaChirp) && channels == 1;
+    default:
+      return false;
   }
-  if (stim_code == 17) return OneOf(acq_type, {0, 3}) && channels == 1;
-  return false;
 }
 
 WindowEdgesFound FindAnalysisWindowEdges(TDataMeas& time_rec) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "record/AcqType.h"
 #include "record/DataObj.h"
+#include "stimulus/StimCode.h"
 
 namespace vireon {
 
@@ -12,7 +14,7 @@ namespace vireon {
 // impulse-like results of each stimulus, always for the plain impulse types and otherwise only
 // until the first average exists. `averages_before_pass` is the time record's average count
 // before this pass was added (0 on the first pass).
-bool FindEdgesAfterPass(int stim_code, int acq_type, int channels,
+bool FindEdgesAfterPass(StimCode stim_code, AcqType acq_type, int channels,
                         std::int32_t averages_before_pass);
 
 // The edges one search found, per channel.

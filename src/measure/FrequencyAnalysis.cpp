@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "measure/CodeSets.h"
 #include "measure/HideTones.h"
 #include "measure/SpectrumHold.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "record/Conversions.h"
 #include "record/DataTypes.h"
@@ -16,6 +16,7 @@
 #include "record/OctaveBands.h"
 #include "record/PhaseUnits.h"
 #include "record/TransferFunction.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -46,9 +47,17 @@ bool HasSecondChannel(const TDataMeas& time_rec) {
   return time_rec.FNumFields >= 2 && Column(time_rec, 1).size() >= Points(time_rec);
 }
 
+// The types converted here; the others make their frequency record elsewhere, or none.
+bool ConvertsToFrequency(AcqType acq_type) {
+  using enum AcqType;
+  return acq_type == SpectrumFft1ch || acq_type == SpectrumFft2ch ||
+         FactsOf(acq_type).acq_class == AcqClass::kRtaSpectrum || acq_type == FreqRespMagPhase ||
+         acq_type == FreqRespLiveMonitor;
+}
+
 // The chirp ReSync capture holds the whole sweep, so it is analysed without a window.
-std::uint8_t AnalysisWindowCode(int stim_code, const AcquisitionSettings& settings) {
-  return stim_code == 0 ? kNoWindow : settings.window;
+std::uint8_t AnalysisWindowCode(StimCode stim_code, const AcquisitionSettings& settings) {
+  return stim_code == StimCode::ChirpResync ? kNoWindow : settings.window;
 }
 
 // The analysis window, or the whole record where it is empty or reversed.
@@ -162,12 +171,13 @@ void HideStimulusTones(TDataMeas& pass, int channels, const ToneLists& tones,
   }
 }
 
-// Types 4 and 5: spectra of A (and B), level-scaled, tones hidden, averaged when the frequency
-// record averages, and the hold trace of type 4.
+// Spectrum FFT 1ch and 2ch: spectra of A (and B), level-scaled, tones hidden, averaged when the
+// frequency record averages, and the hold trace of 1ch.
 void StoreSpectra(const TDataMeas& time_rec, TDataMeas& freq_rec,
                   const FrequencyAnalysisInput& input, const AcquisitionSettings& settings,
                   AnalysisContext& context) {
-  const int channels = input.acq_type == 5 && HasSecondChannel(time_rec) ? 2 : 1;
+  const int channels =
+      input.acq_type == AcqType::SpectrumFft2ch && HasSecondChannel(time_rec) ? 2 : 1;
   TDataMeas pass =
       PassSpectra(time_rec, channels, AnalysisWindowCode(input.stim_code, settings), context);
   if (pass.FNumPoints < 2) return;
@@ -179,7 +189,7 @@ void StoreSpectra(const TDataMeas& time_rec, TDataMeas& freq_rec,
     const double scale = SpectrumUnitsScale(u, context);
     for (double& v : Column(pass, c)) v *= scale;
   }
-  if (input.tones != nullptr && OneOf(input.stim_code, {6, 7, 8})) {
+  if (input.tones != nullptr && IsFixedTones(FactsOf(input.stim_code))) {
     HideStimulusTones(pass, channels, *input.tones, settings);
   }
   const bool keeps_hold = channels == 1 && SameGrid(freq_rec, pass) && HasHoldColumn(freq_rec);
@@ -189,7 +199,8 @@ void StoreSpectra(const TDataMeas& time_rec, TDataMeas& freq_rec,
     TakeColumnIdentity(freq_rec, pass, c, units[static_cast<std::size_t>(c - 1)]);
     AverageArrays(freq_rec, pass, {c, -1, c, -1}, c == channels, true, context);
   }
-  if (input.acq_type == 4) UpdateSpectrumHold(freq_rec, settings.max_hold, settings.min_hold);
+  if (input.acq_type == AcqType::SpectrumFft1ch)
+    UpdateSpectrumHold(freq_rec, settings.max_hold, settings.min_hold);
 }
 
 // The windowed transform of channel A (an impulse response) at the FFT length: x and the real
@@ -218,8 +229,8 @@ TDataMeas WindowedResponse(const TDataMeas& time_rec, std::uint8_t window,
   return pass;
 }
 
-// Types 8 (one channel) and 11: magnitude and phase of the impulse's response, averaged in
-// complex form when the frequency record averages.
+// MAG, PHASE (one channel) and the live monitor: magnitude and phase of the impulse's response,
+// averaged in complex form when the frequency record averages.
 void StoreResponse(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t window,
                    AnalysisContext& context) {
   const TDataMeas pass = WindowedResponse(time_rec, window, context);
@@ -243,9 +254,9 @@ void StoreResponse(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t 
   if (!freq_rec.FTitleLocked) freq_rec.FTitle = "Frequency Response Data";
 }
 
-// Types 5 (normalised) and 8 (two channels): A/B with coherence over the analysis window. Both
-// channels are gated and windowed alike first, so the ratio of two impulse responses sees only
-// the window's part of each; the transfer function then adds no window of its own.
+// Spectrum FFT 2ch (normalised) and MAG, PHASE (two channels): A/B with coherence over the analysis
+// window. Both channels are gated and windowed alike first, so the ratio of two impulse responses
+// sees only the window's part of each; the transfer function then adds no window of its own.
 void StoreRatio(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t window,
                 AnalysisContext& context) {
   TDataMeas gated;
@@ -261,10 +272,10 @@ void StoreRatio(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t win
   freq_rec.FDelayA = 0.0;
 }
 
-// Types 6 and 7: 1/N-octave bands of the first power-of-two-not-above-FftSize samples.
+// The RTA types: 1/N-octave bands of the first power-of-two-not-above-FftSize samples.
 void StoreBands(const TDataMeas& time_rec, TDataMeas& freq_rec, const FrequencyAnalysisInput& input,
                 const AcquisitionSettings& settings, AnalysisContext& context) {
-  const bool two = input.acq_type == 7 && HasSecondChannel(time_rec);
+  const bool two = input.acq_type == AcqType::SpectrumRta2ch && HasSecondChannel(time_rec);
   TDataMeas source;
   source.CopyFrom(time_rec);
   source.FNumFields = two ? 2 : 1;
@@ -319,7 +330,8 @@ void RemoveEmptyColumns(TDataMeas& record) {
 
 void ConvertToFrequency(const TDataMeas& time_rec, TDataMeas& freq_rec,
                         const FrequencyAnalysisInput& input, AnalysisContext& context) {
-  if (!OneOf(input.acq_type, {4, 5, 6, 7, 8, 11}) || !IsUsableTimeRecord(time_rec)) return;
+  using enum AcqType;
+  if (!ConvertsToFrequency(input.acq_type) || !IsUsableTimeRecord(time_rec)) return;
   const AcquisitionSettings settings =
       input.acquisition != nullptr ? *input.acquisition : AcquisitionSettings{};
   context.AcquisitionType = input.acq_type;
@@ -332,28 +344,28 @@ void ConvertToFrequency(const TDataMeas& time_rec, TDataMeas& freq_rec,
 
   const bool two = HasSecondChannel(time_rec);
   switch (input.acq_type) {
-    case 4:
+    case SpectrumFft1ch:
       StoreSpectra(time_rec, freq_rec, input, settings, context);
       break;
-    case 5:
+    case SpectrumFft2ch:
       if (two && settings.normalize) {
         StoreRatio(time_rec, freq_rec, window, context);
       } else {
         StoreSpectra(time_rec, freq_rec, input, settings, context);
       }
       break;
-    case 6:
-    case 7:
+    case SpectrumRta1ch:
+    case SpectrumRta2ch:
       StoreBands(time_rec, freq_rec, input, settings, context);
       break;
-    case 8:
+    case FreqRespMagPhase:
       if (two) {
         StoreRatio(time_rec, freq_rec, window, context);
       } else {
         StoreResponse(time_rec, freq_rec, window, context);
       }
       break;
-    default:  // 11
+    default:  // the frequency-response live monitor
       StoreResponse(time_rec, freq_rec, window, context);
       break;
   }
@@ -361,18 +373,19 @@ void ConvertToFrequency(const TDataMeas& time_rec, TDataMeas& freq_rec,
   RemoveEmptyColumns(freq_rec);
 }
 
-std::string_view FrequencyCaption(int acq_type, bool normalize) {
+std::string_view FrequencyCaption(AcqType acq_type, bool normalize) {
+  using enum AcqType;
   switch (acq_type) {
-    case 4:
+    case SpectrumFft1ch:
       return "Spectrum";
-    case 5:
+    case SpectrumFft2ch:
       return normalize ? "Frequency Response" : "Spectrum";
-    case 6:
-    case 7:
+    case SpectrumRta1ch:
+    case SpectrumRta2ch:
       return "RTA Spectrum";
-    case 8:
+    case FreqRespMagPhase:
       return "Frequency Response";
-    case 11:
+    case FreqRespLiveMonitor:
       return "Freq Resp Monitor";
     default:
       return "";

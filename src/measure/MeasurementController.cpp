@@ -15,6 +15,7 @@
 #include "measure/SpectrumHold.h"
 #include "measure/StartPlan.h"
 #include "measure/TriggerSetup.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/CfgStim.h"
@@ -43,12 +44,12 @@ MeasurementController::~MeasurementController() {
   if (running_) StopAcqManual();
 }
 
-void MeasurementController::SelectStimulus(int stim_code) {
-  const StimulusType* type = FindStimulus(stim_code);
-  if (type == nullptr || running_) return;
+void MeasurementController::SelectStimulus(StimCode stim_code) {
+  if (running_) return;
   stim_code_ = stim_code;
-  acquisition_.window =
-      type->engine == EngineKind::kSynchronous ? extras_.window_sync : extras_.window_async;
+  acquisition_.window = FactsOf(stim_code).engine == EngineKind::kSynchronous
+                            ? extras_.window_sync
+                            : extras_.window_async;
   if (IsAcquisitionCompatible(stim_code_, acq_type_)) {
     ForceAcquisitionRules(stim_code_, acq_type_, acquisition_);
     return;
@@ -57,16 +58,15 @@ void MeasurementController::SelectStimulus(int stim_code) {
   if (remembered != last_acq_of_stimulus_.end() &&
       IsAcquisitionCompatible(stim_code_, remembered->second)) {
     ChangeAcquisition(remembered->second);
-  } else if (const std::optional<int> first = FirstCompatibleAcquisition(stim_code_)) {
+  } else if (const std::optional<AcqType> first = FirstCompatibleAcquisition(stim_code_)) {
     ChangeAcquisition(*first);
   }
 }
 
-bool MeasurementController::SelectAcquisition(int acq_type) {
-  const int type = acq_type == kAcquisitionItemCount - 1 ? kAcqCustom : acq_type;
-  if (running_ || !IsAcquisitionCompatible(stim_code_, type)) return false;
-  ChangeAcquisition(type);
-  last_acq_of_stimulus_[stim_code_] = type;
+bool MeasurementController::SelectAcquisition(AcqType acq_type) {
+  if (running_ || !IsAcquisitionCompatible(stim_code_, acq_type)) return false;
+  ChangeAcquisition(acq_type);
+  last_acq_of_stimulus_[stim_code_] = acq_type;
   return true;
 }
 
@@ -105,17 +105,17 @@ void MeasurementController::ApplyConfiguration() {
   stim_code_ = stimulus.code;
   acquisition_.window =
       stimulus.engine == EngineKind::kSynchronous ? extras_.window_sync : extras_.window_async;
-  const int acq_type = AcqTypeOfItem(extras_.acquisition_item);
-  if (IsAcquisitionCompatible(stim_code_, acq_type)) {
-    acq_type_ = acq_type;
-  } else if (const std::optional<int> first = FirstCompatibleAcquisition(stim_code_)) {
+  const std::optional<AcqType> acq_type = AcqTypeOfItem(extras_.acquisition_item);
+  if (acq_type && IsAcquisitionCompatible(stim_code_, *acq_type)) {
+    acq_type_ = *acq_type;
+  } else if (const std::optional<AcqType> first = FirstCompatibleAcquisition(stim_code_)) {
     acq_type_ = *first;
   }
   formats_.Apply(acq_type_, acquisition_);
   ForceAcquisitionRules(stim_code_, acq_type_, acquisition_);
 }
 
-void MeasurementController::ChangeAcquisition(int acq_type) {
+void MeasurementController::ChangeAcquisition(AcqType acq_type) {
   formats_.Store(acq_type_, acquisition_);
   acq_type_ = acq_type;
   formats_.Apply(acq_type_, acquisition_);
@@ -124,14 +124,14 @@ void MeasurementController::ChangeAcquisition(int acq_type) {
 
 void MeasurementController::SetFftSize(std::int64_t size) {
   acquisition_.fft_size = LimitFftSize(size);
-  const StimulusType* type = FindStimulus(stim_code_);
+  const StimulusType& type = FactsOf(stim_code_);
+  const AcqClass acq_class = FactsOf(acq_type_).acq_class;
   const bool keeps_larger =
-      type != nullptr && (type->engine == EngineKind::kSynchronous || stim_code_ == 0);
-  const bool stepped_response =
-      stim_code_ >= 9 && stim_code_ <= 11 && acq_type_ >= 8 && acq_type_ <= 10;
+      type.engine == EngineKind::kSynchronous || stim_code_ == StimCode::ChirpResync;
+  const bool stepped_response = type.stepped && acq_class == AcqClass::kFreqResp;
   if (keeps_larger) {
     acquisition_.acq_size = std::max(acquisition_.acq_size, acquisition_.fft_size);
-  } else if (!(acq_type_ == 0 || acq_type_ == 1 || acq_type_ == 14 || acq_type_ == 15 ||
+  } else if (!(acq_class == AcqClass::kTime || acq_class == AcqClass::kComponentTrack ||
                stepped_response)) {
     acquisition_.acq_size = acquisition_.fft_size;
   }
@@ -159,7 +159,8 @@ void MeasurementController::ClickStart() {
     ports_.show_message(std::string(kNoAudioSupport));
     return;
   }
-  if ((stim_code_ == 12 || stim_code_ == 13) && context_.stimulus.wav_file_name.empty()) {
+  if (FactsOf(stim_code_).kind == GeneratorKind::kWavFile &&
+      context_.stimulus.wav_file_name.empty()) {
     ports_.show_message(std::string(kNeedWavFile));
     return;
   }
@@ -376,7 +377,7 @@ void MeasurementController::ProcessPass() {
   events.OnBeforeAcqPlot();
   ports_.redraw_plots();
   events.OnAfterAcqPlot();
-  const bool stepped = stim_code_ >= 9 && stim_code_ <= 11;
+  const bool stepped = FactsOf(stim_code_).stepped;
   // The next tone is posted before the capture is released, so that no capture of the last
   // tone's sound is taken for it.
   bool list_done = false;
@@ -409,14 +410,15 @@ bool MeasurementController::AdvanceSteppedTone() {
   ++step_index_;
   ToneLists next;
   bool list_done = false;
-  if (!NextStep(context_.stimulus.stepped, step_index_, stim_code_ == 11, setup_->play_rate,
+  const bool two_channel = FactsOf(stim_code_).two_channel;
+  if (!NextStep(context_.stimulus.stepped, step_index_, two_channel, setup_->play_rate,
                 setup_->record_rate, next)) {
     // The whole list is measured: one more average, and the list starts again.
-    TDataMeas& primary = ShowsTimeData(acq_type_) ? time_rec_ : freq_rec_;
+    TDataMeas& primary = FactsOf(acq_type_).shows_time ? time_rec_ : freq_rec_;
     primary.FAvgCount = std::min(primary.FAvgCount + 1, std::max(primary.FAvgTarget, 1));
     list_done = true;
     step_index_ = 0;
-    NextStep(context_.stimulus.stepped, 0, stim_code_ == 11, setup_->play_rate, setup_->record_rate,
+    NextStep(context_.stimulus.stepped, 0, two_channel, setup_->play_rate, setup_->record_rate,
              next);
   }
   setup_->tones = next;
@@ -431,13 +433,14 @@ void MeasurementController::AfterPass() {
     auto_stop_at_ =
         now + LimitAutoStopSeconds(std::abs(acquisition_.auto_stop_seconds)) / kSecondsPerDay;
   }
-  if (IsSinglePassType(acq_type_)) {
+  if (FactsOf(acq_type_).single_pass) {
     auto_stop_ = true;
     ClickStop();
     SetStatus("auto stop", kStatusBlue);
     return;
   }
-  const bool asynchronous_time = (acq_type_ == 0 || acq_type_ == 1) && setup_->asynchronous;
+  const bool asynchronous_time =
+      FactsOf(acq_type_).acq_class == AcqClass::kTime && setup_->asynchronous;
   const TDataMeas& primary = PrimaryRecord();
   const bool averaging = primary.FAvgTarget >= 1 && (acquisition_.avg_on || asynchronous_time);
   const bool target_reached =
@@ -452,7 +455,7 @@ void MeasurementController::AfterPass() {
 }
 
 const TDataMeas& MeasurementController::PrimaryRecord() const {
-  return ShowsTimeData(acq_type_) ? time_rec_ : freq_rec_;
+  return FactsOf(acq_type_).shows_time ? time_rec_ : freq_rec_;
 }
 
 void MeasurementController::SetStatus(std::string text, std::uint32_t colour) {

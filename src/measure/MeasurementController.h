@@ -55,10 +55,10 @@ class MeasurementController {
   MeasurementController& operator=(const MeasurementController&) = delete;
 
   // Selection (the stimulus and acquisition combo boxes).
-  void SelectStimulus(int stim_code);
-  bool SelectAcquisition(int acq_type);  // false: incompatible, the previous type stays
-  int StimCode() const { return stim_code_; }
-  int AcqType() const { return acq_type_; }
+  void SelectStimulus(StimCode stim_code);
+  bool SelectAcquisition(AcqType acq_type);  // false: incompatible, the previous type stays
+  StimCode SelectedStimulus() const { return stim_code_; }
+  AcqType SelectedAcquisition() const { return acq_type_; }
   AcquisitionSettings& Acquisition() { return acquisition_; }
   // Each type's own averaging, auto stop and sizes, restored when the type is selected.
   AcquisitionFormats& Formats() { return formats_; }
@@ -114,7 +114,7 @@ class MeasurementController {
   ControllerEvents events;
 
  private:
-  void ChangeAcquisition(int acq_type);
+  void ChangeAcquisition(AcqType acq_type);
   void StartAcqManual();
   void StopAcqManual();
   void CommonStop();
@@ -149,9 +149,9 @@ class MeasurementController {
   ChannelScales scales_;
   ToneLists tones_ = DefaultToneLists();
 
-  int stim_code_ = 0;
-  int acq_type_ = 0;
-  std::map<int, int> last_acq_of_stimulus_;
+  StimCode stim_code_ = StimCode::ChirpResync;
+  AcqType acq_type_ = AcqType::TimeDomain1ch;
+  std::map<StimCode, AcqType> last_acq_of_stimulus_;
   std::uint16_t pending_events_ = 0;
   int start_request_ticks_ = 0;
   bool running_ = false;

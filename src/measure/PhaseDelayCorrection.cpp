@@ -1,9 +1,15 @@
 #include "measure/PhaseDelayCorrection.h"
 
+#include "record/AcqTypeTable.h"
+
 namespace vireon {
 
-bool CompensatesFractionalSkew(int acq_type) {
-  return (acq_type >= 4 && acq_type <= 11) || (acq_type >= 13 && acq_type <= 17) || acq_type == 20;
+// Every frequency result of the inputs but the displacement and wavelet ones.
+bool CompensatesFractionalSkew(AcqType acq_type) {
+  using enum AcqClass;
+  const AcqTypeFacts& facts = FactsOf(acq_type);
+  return !facts.shows_time && facts.acq_class != kDisplacement && facts.acq_class != kWavelet &&
+         facts.acq_class != kCustom;
 }
 
 void PhaseDelayCorrection::Apply(TDataMeas& freq_rec, double delay_seconds) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "record/AcqType.h"
 #include "record/DataObj.h"
 
 namespace vireon {
 
 // Acquisition types whose frequency results are corrected for the fractional channel skew the
 // engine reports: 4 to 11, 13 to 17 and 20.
-bool CompensatesFractionalSkew(int acq_type);
+bool CompensatesFractionalSkew(AcqType acq_type);
 
 // Keeps a delay (the converters' fractional channel skew, the measured delay of the result) out
 // of the phase a frequency record shows, while every pass is still averaged into uncorrected

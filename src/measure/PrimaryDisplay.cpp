@@ -43,7 +43,7 @@ void KeepView(const TDataMeas& shown, TDataMeas& result) {
 
 }  // namespace
 
-PrimaryDisplay::PrimaryDisplay(TDataMeas initial, WeightingLoader load_weighting, int acq_type)
+PrimaryDisplay::PrimaryDisplay(TDataMeas initial, WeightingLoader load_weighting, AcqType acq_type)
     : load_weighting_(std::move(load_weighting)), format_index_(KeptViewItem(acq_type)) {
   time_.record = std::move(initial);
 }
@@ -74,7 +74,7 @@ void PrimaryDisplay::ApplyNewView(const Slot& slot, TDataMeas& result) {
   }
 }
 
-void PrimaryDisplay::SelectAcquisition(int acq_type) {
+void PrimaryDisplay::SelectAcquisition(AcqType acq_type) {
   const int index = KeptViewItem(acq_type);
   if (index == format_index_) return;
   for (Slot* slot : {&frequency_, &time_}) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "measure/AcquisitionTypes.h"
 #include "measure/AcquisitionViews.h"
 #include "plot/format/PlotFormat.h"
+#include "record/AcqTypeTable.h"
 #include "record/DataObj.h"
 
 namespace vireon {
@@ -21,7 +21,7 @@ class PrimaryDisplay {
 
   // Shown in the time domain until the first result arrives; `load_weighting` finds the
   // weighting curves the kept views name.
-  PrimaryDisplay(TDataMeas initial, WeightingLoader load_weighting, int acq_type);
+  PrimaryDisplay(TDataMeas initial, WeightingLoader load_weighting, AcqType acq_type);
 
   // Takes the latest results; an empty record leaves that domain's result as it was. A result
   // gets a new view when it is the first of its domain (since the acquisition type was chosen)
@@ -31,7 +31,7 @@ class PrimaryDisplay {
   void TakeResults(const TDataMeas& frequency, const TDataMeas& time);
 
   // Keeps the views of the shown results for the type left; the next results get new views.
-  void SelectAcquisition(int acq_type);
+  void SelectAcquisition(AcqType acq_type);
   // "Load Pre-Format..": the format the next result of its data type is shown with.
   void SetPreFormat(PlotFormat format) { pre_format_ = std::move(format); }
 

@@ -13,8 +13,8 @@
 #include "common/VireonError.h"
 #include "measure/AcquisitionTypes.h"
 #include "measure/ChirpDeconvolution.h"
-#include "measure/CodeSets.h"
 #include "measure/SyncStartCheck.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/CfgStim.h"
 #include "stimulus/ChirpGenerator.h"
 #include "stimulus/MlsSequence.h"
@@ -26,6 +26,14 @@ namespace vireon {
 namespace {
 
 constexpr int kFallbackMlsLength = 4096;
+
+// The types whose record is the chirp's capture: those that deconvolve or transform the sweep.
+bool TakesChirpCaptureLength(AcqType acq_type) {
+  const AcqClass acq_class = FactsOf(acq_type).acq_class;
+  return acq_type == AcqType::ImpulseViaChirp || acq_type == AcqType::FreqRespMagPhase ||
+         acq_type == AcqType::Impedance || acq_class == AcqClass::kFftSpectrum ||
+         acq_class == AcqClass::kDistortion;
+}
 
 // Start and stop in ascending order, at least 0.01 Hz apart.
 void OrderChirpLimits(ChirpSettings& chirp) {
@@ -95,12 +103,8 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterface
     notices.Notice("No usable sound hardware found!");
     return std::nullopt;
   }
-  const StimulusType* type = FindStimulus(inputs.stim_code);
-  if (type == nullptr) {
-    notices.Notice("Error: invalid stimulus type");
-    return std::nullopt;
-  }
-  if (type->engine == EngineKind::kSynchronous && !CheckSynchronous(audio, notices)) {
+  const StimulusType& type = FactsOf(inputs.stim_code);
+  if (type.engine == EngineKind::kSynchronous && !CheckSynchronous(audio, notices)) {
     return std::nullopt;
   }
   return PlanStartOn(inputs, PlanDevicesOf(audio), notices, show_message);
@@ -108,11 +112,7 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterface
 
 std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
                                      Notices& notices, const MessagePort& show_message) {
-  const StimulusType* type = FindStimulus(inputs.stim_code);
-  if (type == nullptr) {
-    notices.Notice("Error: invalid stimulus type");
-    return std::nullopt;
-  }
+  const StimulusType* type = &FactsOf(inputs.stim_code);
   const bool asynchronous = type->engine == EngineKind::kAsynchronous;
 
   StartPlan plan;
@@ -133,7 +133,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   const std::int32_t output_latency = devices.play_cal.latency;
   const std::int32_t input_latency = devices.record_cal.latency;
   const std::int32_t pre_roll =
-      asynchronous && !inputs.raw_capture_length && !OneOf(inputs.stim_code, {1, 2})
+      asynchronous && !inputs.raw_capture_length && !(type->resync && IsMls(type->kind))
           ? AsynchronousPreRoll(setup.record_rate, setup.play_rate, output_latency, input_latency)
           : 0;
   const std::int32_t play_block =
@@ -154,7 +154,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
     OrderChirpLimits(inputs.stimulus.chirp);
     const ChirpSweepParameters sweep =
         ChirpSweepFor(inputs.stimulus.chirp, inputs.acq_type, setup.play_rate, setup.record_rate);
-    const double k = OneOf(inputs.acq_type, {16, 17}) ? 2.2 : 1.2;
+    const double k = FactsOf(inputs.acq_type).acq_class == AcqClass::kDistortion ? 2.2 : 1.2;
     const std::int32_t length = ChirpCaptureLength(setup.record_rate, setup.play_rate, sweep.length,
                                                    k, acquisition.fft_size);
     try {
@@ -165,7 +165,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       return std::nullopt;
     }
     setup.chirp_octaves_per_second = ChirpSweep(sweep).OctavesPerSecond();
-    if (OneOf(inputs.acq_type, {3, 4, 5, 8, 13, 16, 17, 20})) acquisition.acq_size = length;
+    if (TakesChirpCaptureLength(inputs.acq_type)) acquisition.acq_size = length;
   }
 
   if (IsMls(type->kind)) {
@@ -183,8 +183,8 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
 
   if (inputs.raw_capture_length) acquisition.acq_size = *inputs.raw_capture_length;
 
-  if (inputs.stim_code >= 9 && inputs.stim_code <= 11) {
-    NextStep(inputs.stimulus.stepped, 0, inputs.stim_code == 11, setup.play_rate, setup.record_rate,
+  if (type->stepped) {
+    NextStep(inputs.stimulus.stepped, 0, type->two_channel, setup.play_rate, setup.record_rate,
              plan.tones);
   } else {
     plan.tones = inputs.tones;

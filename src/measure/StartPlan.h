@@ -24,8 +24,8 @@ struct StimulusSettings;
 struct TimingSettings;
 
 struct StartPlanInputs {
-  int stim_code = 0;
-  int acq_type = 0;
+  StimCode stim_code = StimCode::ChirpResync;
+  AcqType acq_type = AcqType::TimeDomain1ch;
   const AcquisitionSettings& acquisition;
   StimulusSettings& stimulus;  // the chirp limits are put in order
   const TimingSettings& timing;

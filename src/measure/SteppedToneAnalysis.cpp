@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/FftWindows.h"
 #include "record/InputCorrection.h"
@@ -117,7 +118,7 @@ double FirstToneFrequency(const ToneLists& tones) {
   return tone != nullptr ? tone->Frequency : 0.0;
 }
 
-// Types 8 and 9: magnitude and phase of A, and of B when the pass has two channels.
+// MAG, PHASE and MAG 1ch: magnitude and phase of A, and of B when the pass has two channels.
 void StoreResponse(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
                    std::uint8_t window_code, const AnalysisContext& context) {
   const double f = FirstToneFrequency(tones);
@@ -142,7 +143,7 @@ void StoreResponse(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLis
   freq_rec.FDelayB = time_rec.FDelayB;
 }
 
-// Type 10: the magnitudes of A and B.
+// MAG 2ch: the magnitudes of A and B.
 void StoreMagnitudes(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
                      std::uint8_t window_code, const AnalysisContext& context) {
   const double f = FirstToneFrequency(tones);
@@ -200,13 +201,13 @@ CurveResult MeasureCurve(const ComponentCurve& curve, const std::string& suffix,
   return result;
 }
 
-// Types 14 and 15: curve 1 on channel A; curve 2 on channel A (14) or B (15).
-void StoreComponents(TDataMeas& freq_rec, const TDataMeas& time_rec, int acq_type, int stim_code,
-                     const ToneLists& tones, const ComponentTrackSettings& settings,
-                     std::uint8_t window_code, const AnalysisContext& context) {
-  constexpr int kTwoChannelSteppedCode = 11;
+// Component tracks: curve 1 on channel A; curve 2 on channel A (1ch) or B (2ch).
+void StoreComponents(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType acq_type,
+                     StimCode stim_code, const ToneLists& tones,
+                     const ComponentTrackSettings& settings, std::uint8_t window_code,
+                     const AnalysisContext& context) {
   const int domain_channel =
-      settings.domain_channel == 2 && stim_code == kTwoChannelSteppedCode ? 2 : 1;
+      settings.domain_channel == 2 && stim_code == StimCode::SteppedTones2chAsynch ? 2 : 1;
   const TSinePars* domain_tone = ToneAt(tones, domain_channel, 1);
   if (domain_tone == nullptr || !(domain_tone->Frequency > 0)) return;
   const double x =
@@ -215,7 +216,7 @@ void StoreComponents(TDataMeas& freq_rec, const TDataMeas& time_rec, int acq_typ
   const std::int32_t index = FrequencyPointIndex(freq_rec, x);
   const ComponentCurve* curves[] = {&settings.curve1, &settings.curve2};
   for (int c = 0; c < 2; ++c) {
-    const int channel = acq_type == 15 && c == 1 ? 1 : 0;
+    const int channel = acq_type == AcqType::ComponentTrack2ch && c == 1 ? 1 : 0;
     const CurveResult result = MeasureCurve(*curves[c], c == 0 ? "[A]" : "[B]", settings, time_rec,
                                             channel, tones, window_code, context);
     TFieldType& field = freq_rec.FFields[static_cast<std::size_t>(c + 1)];
@@ -305,11 +306,13 @@ std::int32_t FrequencyPointIndex(TDataMeas& freq_rec, double frequency) {
   return index;
 }
 
-bool IsSteppedType(int acq_type) {
-  return (acq_type >= 8 && acq_type <= 10) || (acq_type >= 13 && acq_type <= 15);
+bool IsSteppedType(AcqType acq_type) {
+  using enum AcqClass;
+  const AcqClass acq_class = FactsOf(acq_type).acq_class;
+  return acq_class == kFreqResp || acq_class == kImpedance || acq_class == kComponentTrack;
 }
 
-void ResetSteppedResult(TDataMeas& freq_rec, int acq_type) {
+void ResetSteppedResult(TDataMeas& freq_rec, AcqType acq_type) {
   if (!IsSteppedType(acq_type)) return;
   freq_rec.FNumPoints = 0;
   FitColumns(freq_rec);
@@ -318,19 +321,21 @@ void ResetSteppedResult(TDataMeas& freq_rec, int acq_type) {
   freq_rec.FChanged = 1;
 }
 
-void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, int acq_type, int stim_code,
-                      const ToneLists& tones, const ComponentTrackSettings& tracking,
-                      std::uint8_t window_code, const AnalysisContext& context) {
+void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType acq_type,
+                      StimCode stim_code, const ToneLists& tones,
+                      const ComponentTrackSettings& tracking, std::uint8_t window_code,
+                      const AnalysisContext& context) {
+  using enum AcqType;
   switch (acq_type) {
-    case 8:
-    case 9:
+    case FreqRespMagPhase:
+    case FreqRespMag1ch:
       StoreResponse(freq_rec, time_rec, tones, window_code, context);
       break;
-    case 10:
+    case FreqRespMag2ch:
       StoreMagnitudes(freq_rec, time_rec, tones, window_code, context);
       break;
-    case 14:
-    case 15:
+    case ComponentTrack1ch:
+    case ComponentTrack2ch:
       StoreComponents(freq_rec, time_rec, acq_type, stim_code, tones, tracking, window_code,
                       context);
       break;

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "measure/ComponentTracking.h"
+#include "record/AcqType.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
+#include "stimulus/StimCode.h"
 #include "stimulus/ToneSet.h"
 
 namespace vireon {
@@ -38,16 +40,19 @@ double TotalHarmonicDistortion(const TDataMeas& time_rec, int column, double fre
 // its sorted position in every used column (values 0) and FStartTime/FEndX follow the axis.
 std::int32_t FrequencyPointIndex(TDataMeas& freq_rec, double frequency);
 
-bool IsSteppedType(int acq_type);  // 8, 9, 10, 13, 14, 15
+// The types the stepped tones build point by point: responses, impedance, component tracks.
+bool IsSteppedType(AcqType acq_type);
 
 // At start, for the stepped types: no points, start time 1e12. Other types are left alone.
-void ResetSteppedResult(TDataMeas& freq_rec, int acq_type);
+void ResetSteppedResult(TDataMeas& freq_rec, AcqType acq_type);
 
-// One pass of types 8, 9 (as 8), 10, 14 and 15 into freq_rec: the point of the current tone
-// (tone 1 of list P; for 14 and 15 the tracking settings' domain), its columns named, the title
-// set unless locked. Other types, and a tone that is switched off (frequency 0), add nothing.
-void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, int acq_type, int stim_code,
-                      const ToneLists& tones, const ComponentTrackSettings& tracking,
-                      std::uint8_t window_code, const AnalysisContext& context);
+// One pass of the frequency responses (MAG 1ch as MAG, PHASE), MAG 2ch and the component tracks
+// into freq_rec: the point of the current tone (tone 1 of list P; for the tracks the tracking
+// settings' domain), its columns named, the title set unless locked. Other types, and a tone that
+// is switched off (frequency 0), add nothing.
+void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType acq_type,
+                      StimCode stim_code, const ToneLists& tones,
+                      const ComponentTrackSettings& tracking, std::uint8_t window_code,
+                      const AnalysisContext& context);
 
 }  // namespace vireon

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "record/AcqType.h"
 #include "record/DataObj.h"
 #include "record/InputCorrection.h"
 
@@ -29,7 +30,7 @@ struct AnalysisContext {
   std::int32_t ConverterDelay = 0;  // samples of negative time kept by ToTimeDomain
   bool FrequencyDependentWindow = false;
   bool RemoveOffsetOnce = false;  // one-shot: subtract the gate's first sample
-  std::int32_t AcquisitionType = 0;
+  AcqType AcquisitionType = AcqType::TimeDomain1ch;
   std::uint8_t AcquisitionWindow = 2;  // window code chosen for the acquisition
   std::uint8_t TimeLogMagDef = 0;      // configuration key "TimeLogMagDef"
   bool MeasurementRunning = false;

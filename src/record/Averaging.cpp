@@ -45,7 +45,10 @@ double AverageMagnitude(std::uint8_t type, double stored, double m, const Weight
 double LevelScale(const TDataMeas& target, int column, bool main_result,
                   const AnalysisContext& context) {
   if (!main_result || !context.MeasurementRunning) return 1.0;
-  if (context.AcquisitionType == 4 || context.AcquisitionType == 5) return 1.0;
+  if (context.AcquisitionType == AcqType::SpectrumFft1ch ||
+      context.AcquisitionType == AcqType::SpectrumFft2ch) {
+    return 1.0;
+  }
   const std::string& units = target.FFields[static_cast<std::size_t>(column)].Units;
   if (units.rfind("dBS", 0) != 0) return 1.0;
   return units == "dBSPs" ? context.LevelCalibration * 2.8284271247461900975

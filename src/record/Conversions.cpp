@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "common/VireonError.h"
+#include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/FASTtransforms.h"
 #include "record/FftWindows.h"
@@ -15,8 +16,6 @@
 
 namespace vireon {
 namespace {
-
-bool IsWaveletAcquisition(std::int32_t type) { return type >= 21 && type <= 24; }
 
 DataArray& Column(TDataMeas& record, int column) {
   return record.FFields[static_cast<std::size_t>(column)].Values;
@@ -63,7 +62,7 @@ void WindowedFFT(TDataMeas& record, std::int32_t source_length, bool two_channel
   const auto source = static_cast<std::size_t>(std::max(source_length, 1));
   two_channels = two_channels && record.FNumFields > 1;
   const bool sliding = IsHalfWindow(record.FWindowType) && context.FrequencyDependentWindow &&
-                       !IsWaveletAcquisition(context.AcquisitionType);
+                       FactsOf(context.AcquisitionType).acq_class != AcqClass::kWavelet;
   DataArray& a = Column(record, 0);
   if (sliding) {
     const auto size = static_cast<std::int64_t>(a.size());

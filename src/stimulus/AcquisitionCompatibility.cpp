@@ -3,57 +3,115 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "record/AcqTypeTable.h"
+
 namespace vireon {
 
 namespace {
 
-bool In(int value, std::initializer_list<int> set) {
+using enum StimCode;
+using enum AcqType;
+
+template <typename Code>
+bool In(Code value, std::initializer_list<Code> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-bool Between(int value, int low, int high) { return value >= low && value <= high; }
+bool Between(AcqType value, AcqType low, AcqType high) {
+  return ToInt(value) >= ToInt(low) && ToInt(value) <= ToInt(high);
+}
 
 }  // namespace
 
 // The main window's filters, in their order: later ones override earlier ones where they set the
 // flag outright.
-bool IsAcquisitionCompatible(int s, int a) {
-  if (a == 27) a = 99;
+bool IsAcquisitionCompatible(StimCode s, AcqType a) {
   bool ok = true;
-  if (In(a, {10, 18, 19})) ok = false;
-  if (In(a, {11, 12}) && In(s, {3, 4, 5, 6, 9, 12})) ok = false;
-  if (a == 2 && !In(s, {1, 2, 4, 5})) ok = false;
-  if (s == 0 && !In(a, {0, 1, 3, 4, 5, 8, 13, 16, 17, 20, 25, 26})) ok = false;
-  if (In(s, {1, 2}) && !In(a, {0, 1, 4, 5, 8, 13, 20})) ok = false;
-  if (s == 16 && !In(a, {0, 4, 21, 22, 23, 24})) ok = false;
-  if (Between(a, 21, 24) && s != 16) ok = false;
-  if (In(a, {23, 24})) ok = false;
-  if (In(s, {13, 14, 15, 99}) && (In(a, {2, 3, 8, 9, 10, 99}) || Between(a, 13, 19))) {
+  if (In(a, {FreqRespMag2ch, DisplacementTime, DisplacementFft})) ok = false;
+  if (In(a, {FreqRespLiveMonitor, ImpulseLiveMonitor}) &&
+      In(s, {ImpulseSynchronous, MlsSynchronous, MlsPinkSynchronous, FixedTonesSynchronous,
+             SteppedTonesSynchronous, WavFileSynch})) {
     ok = false;
   }
-  if (In(s, {3, 4, 5, 6, 9, 12, 16}) && !In(a, {0, 2, 4, 8, 9, 13, 14, 21, 22, 23, 24})) {
+  if (a == ImpulseViaMls &&
+      !In(s, {MlsResync, MlsPinkResync, MlsSynchronous, MlsPinkSynchronous})) {
     ok = false;
   }
-  if (In(s, {6, 12}) && !In(a, {0, 4, 8})) ok = false;
-  if (In(s, {10, 11}) && (In(a, {2, 3, 11, 12, 99}) || Between(a, 16, 20))) ok = false;
-  if (s == 9 && !In(a, {0, 4, 8, 13, 14, 15})) ok = false;
-  if (In(s, {7, 8}) && !In(a, {0, 1, 4, 5, 6, 7, 20})) ok = false;
-  if (In(a, {14, 15})) ok = In(s, {10, 11});  // component tracking needs the two-tone MLS
-  if (In(s, {4, 5}) && !In(a, {0, 2, 4, 8, 13})) ok = false;
-  if (s == 3 && !In(a, {0, 4, 8, 13})) ok = false;
-  if (s == 17) ok = false;
-  if (In(a, {25, 26}) && s != 0) ok = false;
-  if (a == 20) ok = false;
-  if (s == 17 && a == 3) ok = true;
-  if (s == 12) ok = a == 0;
+  if (s == ChirpResync &&
+      !In(a, {TimeDomain1ch, TimeDomain2ch, ImpulseViaChirp, SpectrumFft1ch, SpectrumFft2ch,
+              FreqRespMagPhase, Impedance, HarmonicDistortion, Intermodulation,
+              Spectrum2chFftComplex, ImpulseAsynch1ch, ImpulseAsynch2ch})) {
+    ok = false;
+  }
+  if (In(s, {MlsResync, MlsPinkResync}) &&
+      !In(a, {TimeDomain1ch, TimeDomain2ch, SpectrumFft1ch, SpectrumFft2ch, FreqRespMagPhase,
+              Impedance, Spectrum2chFftComplex})) {
+    ok = false;
+  }
+  if (s == WaveletBurstSynchronous &&
+      !In(a, {TimeDomain1ch, SpectrumFft1ch, WaveletMaxLevel, WaveletSingleFreq,
+              WaveletDistortionVsFreq, WaveletDistFreqLevel})) {
+    ok = false;
+  }
+  if (Between(a, WaveletMaxLevel, WaveletDistFreqLevel) && s != WaveletBurstSynchronous) {
+    ok = false;
+  }
+  if (In(a, {WaveletDistortionVsFreq, WaveletDistFreqLevel})) ok = false;
+  if (In(s, {WavFileAsynch, WhiteNoise, PinkNoise, None}) &&
+      (In(a, {ImpulseViaMls, ImpulseViaChirp, FreqRespMagPhase, FreqRespMag1ch, FreqRespMag2ch,
+              Custom}) ||
+       Between(a, Impedance, DisplacementFft))) {
+    ok = false;
+  }
+  if (In(s, {ImpulseSynchronous, MlsSynchronous, MlsPinkSynchronous, FixedTonesSynchronous,
+             SteppedTonesSynchronous, WavFileSynch, WaveletBurstSynchronous}) &&
+      !In(a, {TimeDomain1ch, ImpulseViaMls, SpectrumFft1ch, FreqRespMagPhase, FreqRespMag1ch,
+              Impedance, ComponentTrack1ch, WaveletMaxLevel, WaveletSingleFreq,
+              WaveletDistortionVsFreq, WaveletDistFreqLevel})) {
+    ok = false;
+  }
+  if (In(s, {FixedTonesSynchronous, WavFileSynch}) &&
+      !In(a, {TimeDomain1ch, SpectrumFft1ch, FreqRespMagPhase})) {
+    ok = false;
+  }
+  if (In(s, {SteppedTones1chAsynch, SteppedTones2chAsynch}) &&
+      (In(a, {ImpulseViaMls, ImpulseViaChirp, FreqRespLiveMonitor, ImpulseLiveMonitor, Custom}) ||
+       Between(a, HarmonicDistortion, Spectrum2chFftComplex))) {
+    ok = false;
+  }
+  if (s == SteppedTonesSynchronous && !In(a, {TimeDomain1ch, SpectrumFft1ch, FreqRespMagPhase,
+                                              Impedance, ComponentTrack1ch, ComponentTrack2ch})) {
+    ok = false;
+  }
+  if (In(s, {FixedTones1chAsynch, FixedTones2chAsynch}) &&
+      !In(a, {TimeDomain1ch, TimeDomain2ch, SpectrumFft1ch, SpectrumFft2ch, SpectrumRta1ch,
+              SpectrumRta2ch, Spectrum2chFftComplex})) {
+    ok = false;
+  }
+  // Component tracking needs the two-tone MLS.
+  if (In(a, {ComponentTrack1ch, ComponentTrack2ch})) {
+    ok = In(s, {SteppedTones1chAsynch, SteppedTones2chAsynch});
+  }
+  if (In(s, {MlsSynchronous, MlsPinkSynchronous}) &&
+      !In(a, {TimeDomain1ch, ImpulseViaMls, SpectrumFft1ch, FreqRespMagPhase, Impedance})) {
+    ok = false;
+  }
+  if (s == ImpulseSynchronous &&
+      !In(a, {TimeDomain1ch, SpectrumFft1ch, FreqRespMagPhase, Impedance})) {
+    ok = false;
+  }
+  if (s == ChirpSynchronous) ok = false;
+  if (In(a, {ImpulseAsynch1ch, ImpulseAsynch2ch}) && s != ChirpResync) ok = false;
+  if (a == Spectrum2chFftComplex) ok = false;
+  if (s == ChirpSynchronous && a == ImpulseViaChirp) ok = true;
+  if (s == WavFileSynch) ok = a == TimeDomain1ch;
   return ok;
 }
 
-std::optional<int> FirstCompatibleAcquisition(int stim_code) {
-  for (int a = 0; a <= 26; ++a) {
-    if (IsAcquisitionCompatible(stim_code, a)) return a;
+std::optional<AcqType> FirstCompatibleAcquisition(StimCode stim_code) {
+  for (const AcqTypeFacts& facts : AcqTypeTable()) {
+    if (IsAcquisitionCompatible(stim_code, facts.type)) return facts.type;
   }
-  if (IsAcquisitionCompatible(stim_code, 99)) return 99;
   return std::nullopt;
 }
 

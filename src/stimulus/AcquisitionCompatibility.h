@@ -2,13 +2,15 @@
 
 #include <optional>
 
+#include "record/AcqType.h"
+#include "stimulus/StimCode.h"
+
 namespace vireon {
 
-// Which acquisition types the main window lets the user pick with a stimulus. Acquisition type
-// 27 ("Custom Acquisition") is held as 99 and may be passed either way.
-bool IsAcquisitionCompatible(int stim_code, int acq_type);
+// Which acquisition types the main window lets the user pick with a stimulus.
+bool IsAcquisitionCompatible(StimCode stim_code, AcqType acq_type);
 
-// The first compatible acquisition type in list order (0..26, then 99); nullopt when none is.
-std::optional<int> FirstCompatibleAcquisition(int stim_code);
+// The first compatible acquisition type in list order; nullopt when none is.
+std::optional<AcqType> FirstCompatibleAcquisition(StimCode stim_code);
 
 }  // namespace vireon

@@ -54,7 +54,7 @@ std::span<const std::string_view> EnvelopeNames() { return kEnvelopeNames; }
 
 std::span<const std::string_view> WaveletWindowNames() { return kWaveletWindowNames; }
 
-TDataMeas ChirpRecord(const ChirpSettings& chirp, int acq_type, int play_rate, int record_rate,
+TDataMeas ChirpRecord(const ChirpSettings& chirp, AcqType acq_type, int play_rate, int record_rate,
                       std::int32_t length) {
   TDataMeas record;
   record.FDataType = kTimeDomain;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "record/AcqType.h"
 #include "record/DataObj.h"
 #include "stimulus/CfgStim.h"
 
@@ -35,7 +36,7 @@ std::span<const std::string_view> WaveletWindowNames();  // the burst windows, b
 
 // "Save as WAV file": the chirp the settings give for the acquisition, as a one-column time
 // record of `length` samples at the play rate, unit amplitude.
-TDataMeas ChirpRecord(const ChirpSettings& chirp, int acq_type, int play_rate, int record_rate,
+TDataMeas ChirpRecord(const ChirpSettings& chirp, AcqType acq_type, int play_rate, int record_rate,
                       std::int32_t length);
 
 }  // namespace vireon

@@ -31,13 +31,14 @@ std::int32_t FadeLength(double cutoff_hz, std::int32_t length, int play_rate, in
 
 }  // namespace
 
-bool HasFixedChirpLimits(int acq_type) {
-  return acq_type == kAcqImpulseViaChirp || acq_type == kAcqFreqRespMagPhase ||
-         acq_type == kAcqHarmonicDistortion || acq_type == kAcqIntermodulation ||
-         acq_type == kAcqImpulseAsynch1ch || acq_type == kAcqImpulseAsynch2ch;
+bool HasFixedChirpLimits(AcqType acq_type) {
+  using enum AcqType;
+  return acq_type == ImpulseViaChirp || acq_type == FreqRespMagPhase ||
+         acq_type == HarmonicDistortion || acq_type == Intermodulation ||
+         acq_type == ImpulseAsynch1ch || acq_type == ImpulseAsynch2ch;
 }
 
-ChirpSweepParameters ChirpSweepFor(const ChirpSettings& settings, int acq_type, int play_rate,
+ChirpSweepParameters ChirpSweepFor(const ChirpSettings& settings, AcqType acq_type, int play_rate,
                                    int record_rate) {
   ChirpSweepParameters p;
   p.length = ChirpLength(settings.time_length_s, play_rate);
@@ -115,12 +116,12 @@ ChirpGenerator::ChirpGenerator(const ChirpSettings& settings, const StimulusSele
       pre_delay_(synchronous ? 0 : std::max(selection.async_chirp_delay, 0)),
       period_length_(synchronous ? 0 : selection.period_length) {
   const ChirpSweepParameters& sweep = parameters_;
-  if (!synchronous &&
-      (selection.acq_type == kAcqHarmonicDistortion || selection.acq_type == kAcqIntermodulation)) {
+  if (!synchronous && (selection.acq_type == AcqType::HarmonicDistortion ||
+                       selection.acq_type == AcqType::Intermodulation)) {
     reference_ = BuildChirpArray(sweep, sweep.length);
     for (double& value : reference_) value *= 0.99;
   }
-  if (!synchronous && selection.acq_type == kAcqIntermodulation) {
+  if (!synchronous && selection.acq_type == AcqType::Intermodulation) {
     const double q = selection.imd_frequency_ratio;
     pair_delay_ = static_cast<std::int32_t>(
         std::nearbyint(selection.record_rate * settings.time_length_s * std::log(1.0 / q) /

@@ -20,8 +20,8 @@ struct ChirpSweepParameters {
 };
 
 // The impulse and frequency response acquisitions sweep the full band whatever the settings.
-bool HasFixedChirpLimits(int acq_type);
-ChirpSweepParameters ChirpSweepFor(const ChirpSettings& settings, int acq_type, int play_rate,
+bool HasFixedChirpLimits(AcqType acq_type);
+ChirpSweepParameters ChirpSweepFor(const ChirpSettings& settings, AcqType acq_type, int play_rate,
                                    int record_rate);
 
 class ChirpSweep {

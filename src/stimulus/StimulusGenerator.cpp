@@ -23,14 +23,13 @@ class Silence : public SampleSource {
   StereoValue Next(bool) override { return {}; }
 };
 
-bool IsTwoChannelTones(int code) { return code == 8 || code == 11; }
-
 }  // namespace
 
 bool StimulusGenerator::SelectGenerator(const StimulusSelection& selection,
                                         StimulusSettings& settings, const ToneLists& tones,
                                         const WavLoader& wav_loader, Notices& notices) {
-  const StimulusType* type = FindStimulus(selection.stim_code);
+  // A selection built by hand may hold a code the list does not have.
+  const StimulusType* type = FindStimulus(ToInt(selection.stim_code));
   if (type == nullptr) {
     notices.Notice("Error: invalid stimulus type");
     return false;
@@ -61,7 +60,7 @@ bool StimulusGenerator::SelectGenerator(const StimulusSelection& selection,
     }
     case GeneratorKind::kTones:
       source = std::make_unique<ToneGenerator>(
-          tones, IsTwoChannelTones(selection.stim_code),
+          tones, type->two_channel,
           synchronous ? BuildEnvelope(settings.envelope) : std::vector<float>{}, selection);
       break;
     case GeneratorKind::kWavFile: {

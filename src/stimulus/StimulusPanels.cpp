@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "stimulus/StimulusSelection.h"
-
 namespace vireon {
 
 namespace {
@@ -23,57 +21,58 @@ std::string_view PanelCaption(StimulusPanel panel) {
   return kCaptions[static_cast<std::size_t>(panel)];
 }
 
-std::vector<StimulusPanel> PanelsForStimulus(int stim_code, int acq_type, int play_bits) {
+std::vector<StimulusPanel> PanelsForStimulus(StimCode stim_code, AcqType acq_type, int play_bits) {
   using enum StimulusPanel;
+  using enum StimCode;
   std::vector<StimulusPanel> panels;
   switch (stim_code) {
-    case 0:
-    case 17:
+    case ChirpResync:
+    case ChirpSynchronous:
       panels = {kChirpParameters, kSaveAsWavFile};
-      if (acq_type == kAcqHarmonicDistortion || acq_type == kAcqIntermodulation) {
+      if (acq_type == AcqType::HarmonicDistortion || acq_type == AcqType::Intermodulation) {
         panels.push_back(kInvertAlternateStims);
       }
       if (play_bits == 24) panels.push_back(kOutput2LowPass);
       break;
-    case 1:
-    case 2:
+    case MlsResync:
+    case MlsPinkResync:
       panels = {kMlsSequenceLength};
       break;
-    case 3:
+    case ImpulseSynchronous:
       panels = {kInvertAlternateStims, kMinInterSilence};
       break;
-    case 4:
-    case 5:
+    case MlsSynchronous:
+    case MlsPinkSynchronous:
       panels = {kMlsSequenceLength, kInvertAlternateStims};
       break;
-    case 6:
+    case FixedTonesSynchronous:
       panels = {kEditTonesCh1, kApplyEnvelope, kEnvelopeLength, kInvertAlternateStims,
                 kMinInterSilence};
       break;
-    case 7:
+    case FixedTones1chAsynch:
       panels = {kEditTonesCh1};
       break;
-    case 8:
+    case FixedTones2chAsynch:
       panels = {kEditTonesCh1, kEditTonesCh2};
       break;
-    case 9:
-      panels = acq_type == kAcqImpedance
+    case SteppedTonesSynchronous:
+      panels = acq_type == AcqType::Impedance
                    ? std::vector{kEditStepsCh1, kMinInterSilence}
                    : std::vector{kEditStepsCh1, kApplyEnvelope, kEnvelopeLength, kMinInterSilence};
       break;
-    case 10:
+    case SteppedTones1chAsynch:
       panels = {kEditStepsCh1};
       break;
-    case 11:
+    case SteppedTones2chAsynch:
       panels = {kEditStepsCh1, kEditStepsCh2};
       break;
-    case 12:
+    case WavFileSynch:
       panels = {kLoadWaveFile, kInvertAlternateStims, kMinInterSilence};
       break;
-    case 13:
+    case WavFileAsynch:
       panels = {kLoadWaveFile};
       break;
-    case 16:
+    case WaveletBurstSynchronous:
       panels = {kInvertAlternateStims, kMinInterSilence, kEditWavelet};
       break;
     default:

@@ -3,6 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "record/AcqType.h"
+#include "stimulus/StimCode.h"
+
 namespace vireon {
 
 // The panels of the stimulus window, in their top-to-bottom order.
@@ -28,6 +31,6 @@ enum class StimulusPanel {
 std::string_view PanelCaption(StimulusPanel panel);  // "Edit Steps (Ch 1)", ...
 
 // The panels the window shows for a stimulus code, in window order.
-std::vector<StimulusPanel> PanelsForStimulus(int stim_code, int acq_type, int play_bits);
+std::vector<StimulusPanel> PanelsForStimulus(StimCode stim_code, AcqType acq_type, int play_bits);
 
 }  // namespace vireon

@@ -1,5 +1,6 @@
 #include "stimulus/StimulusTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vireon {
@@ -7,40 +8,55 @@ namespace vireon {
 namespace {
 
 using enum GeneratorKind;
+using enum StimCode;
 constexpr EngineKind kSync = EngineKind::kSynchronous;
 constexpr EngineKind kAsync = EngineKind::kAsynchronous;
 
 constexpr std::array<StimulusType, 19> kStimulusTypes = {{
-    {"Chirp (ReSync)", 0, kChirp, kAsync},
-    {"MLS (ReSync)", 1, kMlsAsynchronous, kAsync},
-    {"MLS/Pink (ReSync)", 2, kPinkMlsAsynchronous, kAsync},
-    {"Chirp (synchronous)", 17, kChirp, kSync},
-    {"IMpulse (synchronous)", 3, kImpulse, kSync},
-    {"MLS (synchronous)", 4, kMlsSynchronous, kSync},
-    {"MLS/Pink(synchronous)", 5, kPinkMlsSynchronous, kSync},
-    {"Fixed Tones (synchronous)", 6, kTones, kSync},
-    {"Fixed Tones (1ch asynch)", 7, kTones, kAsync},
-    {"Fixed Tones (2ch asynch)", 8, kTones, kAsync},
-    {"Stepped Tones(synchronous)", 9, kTones, kSync},
-    {"Stepped Tones(1ch asynch)", 10, kTones, kAsync},
-    {"Stepped Tones(2ch asynch)", 11, kTones, kAsync},
-    {"WAV File (synch)", 12, kWavFile, kSync},
-    {"WAV File (asynch)", 13, kWavFile, kAsync},
-    {"White Noise", 14, kWhiteNoise, kAsync},
-    {"Pink Noise", 15, kPinkNoise, kAsync},
-    {"WaveletBurst(synchronous)", 16, kWaveletBurst, kSync},
-    {"None", kStimNone, kSilence, kAsync},
+    // name, code, generator, engine, resync, stepped, two channel, aligns to line
+    {"Chirp (ReSync)", ChirpResync, kChirp, kAsync, true, false, false, true},
+    {"MLS (ReSync)", MlsResync, kMlsAsynchronous, kAsync, true, false, false, false},
+    {"MLS/Pink (ReSync)", MlsPinkResync, kPinkMlsAsynchronous, kAsync, true, false, false, false},
+    {"Chirp (synchronous)", ChirpSynchronous, kChirp, kSync, false, false, false, true},
+    {"IMpulse (synchronous)", ImpulseSynchronous, kImpulse, kSync, false, false, false, true},
+    {"MLS (synchronous)", MlsSynchronous, kMlsSynchronous, kSync, false, false, false, true},
+    {"MLS/Pink(synchronous)", MlsPinkSynchronous, kPinkMlsSynchronous, kSync, false, false, false,
+     true},
+    {"Fixed Tones (synchronous)", FixedTonesSynchronous, kTones, kSync, false, false, false, true},
+    {"Fixed Tones (1ch asynch)", FixedTones1chAsynch, kTones, kAsync, false, false, false, false},
+    {"Fixed Tones (2ch asynch)", FixedTones2chAsynch, kTones, kAsync, false, false, true, false},
+    {"Stepped Tones(synchronous)", SteppedTonesSynchronous, kTones, kSync, false, true, false,
+     false},
+    {"Stepped Tones(1ch asynch)", SteppedTones1chAsynch, kTones, kAsync, false, true, false, false},
+    {"Stepped Tones(2ch asynch)", SteppedTones2chAsynch, kTones, kAsync, false, true, true, false},
+    {"WAV File (synch)", WavFileSynch, kWavFile, kSync, false, false, false, true},
+    {"WAV File (asynch)", WavFileAsynch, kWavFile, kAsync, false, false, false, false},
+    {"White Noise", WhiteNoise, kWhiteNoise, kAsync, false, false, false, false},
+    {"Pink Noise", PinkNoise, kPinkNoise, kAsync, false, false, false, false},
+    {"WaveletBurst(synchronous)", WaveletBurstSynchronous, kWaveletBurst, kSync, false, false,
+     false, true},
+    {"None", None, kSilence, kAsync, false, false, false, false},
 }};
 
 }  // namespace
 
 std::span<const StimulusType> StimulusTypes() { return kStimulusTypes; }
 
+const StimulusType& FactsOf(StimCode code) {
+  return *std::find_if(kStimulusTypes.begin(), kStimulusTypes.end(),
+                       [code](const StimulusType& type) { return type.code == code; });
+}
+
 const StimulusType* FindStimulus(int code) {
   for (const StimulusType& type : kStimulusTypes) {
-    if (type.code == code) return &type;
+    if (ToInt(type.code) == code) return &type;
   }
   return nullptr;
+}
+
+std::optional<StimCode> StimCodeOf(int code) {
+  const StimulusType* type = FindStimulus(code);
+  return type != nullptr ? std::optional(type->code) : std::nullopt;
 }
 
 }  // namespace vireon

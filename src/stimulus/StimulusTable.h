@@ -1,12 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "stimulus/StimCode.h"
 
 namespace vireon {
 
 // The stimulus types of the main window's list, in list order, with the code each maps to, the
-// generator that plays it and the engine that streams it.
+// generator that plays it, the engine that streams it and what the analysis needs to know of it.
 
 enum class GeneratorKind {
   kMlsSynchronous = 0,
@@ -33,15 +36,26 @@ enum class EngineKind { kSynchronous, kAsynchronous };
 
 struct StimulusType {
   std::string_view name;
-  int code;  // `StimCode`, the stimulus class
+  StimCode code;
   GeneratorKind kind;
   EngineKind engine;
+  bool resync;          // an asynchronous chirp or MLS that the analysis realigns to its period
+  bool stepped;         // stepped tones: each pass plays the next step
+  bool two_channel;     // tones with their own list on output 2
+  bool aligns_to_line;  // successive periods start on the mains cycle, so averaging cancels hum
 };
 
-inline constexpr int kStimNone = 99;
+inline constexpr int kStimNone = ToInt(StimCode::None);
 
 std::span<const StimulusType> StimulusTypes();  // the 19 entries in list order
-// The entry of a stimulus code; nullptr for an unknown code.
+const StimulusType& FactsOf(StimCode code);
+// The entry of a stimulus code read from outside; nullptr for an unknown code.
 const StimulusType* FindStimulus(int code);
+std::optional<StimCode> StimCodeOf(int code);
+
+// Tones that stay at their frequencies for the whole measurement.
+inline bool IsFixedTones(const StimulusType& type) {
+  return type.kind == GeneratorKind::kTones && !type.stepped;
+}
 
 }  // namespace vireon

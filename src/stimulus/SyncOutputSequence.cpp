@@ -4,27 +4,10 @@
 #include <stdexcept>
 
 #include "stimulus/SamplePacking.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
-
-// Successive periods of these stimuli start half a line cycle apart (a whole cycle with alternate
-// inversion), so that averaging cancels the mains hum.
-bool AlignsToLineCycle(int stim_code) {
-  switch (stim_code) {
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 12:
-    case 16:
-    case 17:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The first allowed period start at or after `position`: previous + (k + ½)·L, or previous + k·L
 // with alternate inversion.
@@ -54,12 +37,13 @@ std::optional<std::int64_t> PeriodStartRing::FirstAtOrAfter(std::int64_t frame) 
   return std::nullopt;
 }
 
-SyncOutputSequence::SyncOutputSequence(StimulusGenerator& generator, int stim_code, int play_bits,
-                                       std::int32_t record_length, const PeriodTiming& timing)
+SyncOutputSequence::SyncOutputSequence(StimulusGenerator& generator, StimCode stim_code,
+                                       int play_bits, std::int32_t record_length,
+                                       const PeriodTiming& timing)
     : generator_(generator),
       bits_(play_bits == 16 ? 16 : 24),
       timing_(timing),
-      align_to_line_(AlignsToLineCycle(stim_code)),
+      align_to_line_(FactsOf(stim_code).aligns_to_line),
       period_frames_(PeriodLeadFrames(generator, timing) + std::max(record_length, 0)),
       capture_offset_(IsMls(generator.Kind()) ? PeriodLeadFrames(generator, timing) : 0),
       sync_(bits_, timing.sync_pulse_level_db, timing.sync_bit_length) {}

@@ -34,7 +34,7 @@ class PeriodStartRing {
 class SyncOutputSequence {
  public:
   // `generator` has been selected for a synchronous stimulus and outlives the sequence.
-  SyncOutputSequence(StimulusGenerator& generator, int stim_code, int play_bits,
+  SyncOutputSequence(StimulusGenerator& generator, StimCode stim_code, int play_bits,
                      std::int32_t record_length, const PeriodTiming& timing);
 
   // Starts the whole sequence again at the next frame: `lead_in` silent frames, then the sync

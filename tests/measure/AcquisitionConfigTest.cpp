@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "audio/settings/AudioSettingsConfig.h"
 #include "config/ConfigWalk.h"
 #include "config/IniFile.h"
 #include "measure/AcquisitionFormats.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "stimulus/CfgStim.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -74,13 +75,13 @@ TEST(AcquisitionConfigTest, SettingsOfTwoTypesReadBackIntoFreshObjects) {
   rta.fft_size = 16384;
   rta.acq_size = 20000;
   rta.rta_resolution = 12;
-  written.formats.Store(6, rta);
+  written.formats.Store(AcqType::SpectrumRta1ch, rta);
   AcquisitionSettings custom;
   custom.avg_target = 7;
   custom.avg_on = false;
   custom.auto_stop = AutoStopMode::kAvgs;
-  written.formats.Store(kAcqCustom, custom);
-  written.formats.Record(6).spectrum.fft_size = 1024;
+  written.formats.Store(AcqType::Custom, custom);
+  written.formats.Record(AcqType::SpectrumRta1ch).spectrum.fft_size = 1024;
 
   const std::string text = written.Save();
   // Type 99 is the last section; each section's flags carry its own number.
@@ -97,11 +98,11 @@ TEST(AcquisitionConfigTest, SettingsOfTwoTypesReadBackIntoFreshObjects) {
   ExpectSameAcquisitionSettings(read.settings, written.settings);
   EXPECT_EQ(read.extras, written.extras);
   for (int item = 0; item < kAcquisitionItemCount; ++item) {
-    const int type = AcqTypeOfItem(item);
-    EXPECT_EQ(read.formats.Record(type), written.formats.Record(type)) << "type " << type;
+    const AcqType type = *AcqTypeOfItem(item);
+    EXPECT_EQ(read.formats.Record(type), written.formats.Record(type)) << "item " << item;
   }
   AcquisitionSettings restored;
-  read.formats.Apply(6, restored);
+  read.formats.Apply(AcqType::SpectrumRta1ch, restored);
   EXPECT_EQ(restored.avg_type, kAverageRms);
   EXPECT_EQ(restored.avg_target, 20);
   EXPECT_EQ(restored.auto_stop, AutoStopMode::kTimer);
@@ -117,15 +118,15 @@ TEST(AcquisitionConfigTest, AutoStopModeReadsBackOverAnyCurrentMode) {
   for (const AutoStopMode written_mode : modes) {
     BoundAcquisition written;
     written.settings.auto_stop = written_mode;
-    written.formats.Record(4).primary.auto_stop = written_mode;
+    written.formats.Record(AcqType::SpectrumFft1ch).primary.auto_stop = written_mode;
     const std::string text = written.Save();
     for (const AutoStopMode current : modes) {
       BoundAcquisition read;
       read.settings.auto_stop = current;
-      read.formats.Record(4).primary.auto_stop = current;
+      read.formats.Record(AcqType::SpectrumFft1ch).primary.auto_stop = current;
       read.Read(text);
       EXPECT_EQ(read.settings.auto_stop, written_mode) << static_cast<int>(current);
-      EXPECT_EQ(read.formats.Record(4).primary.auto_stop, written_mode);
+      EXPECT_EQ(read.formats.Record(AcqType::SpectrumFft1ch).primary.auto_stop, written_mode);
     }
   }
 }
@@ -150,7 +151,7 @@ TEST(AcquisitionConfigTest, ValuesOutOfRangeAreLimitedToTheWindowsLimits) {
   EXPECT_EQ(read.settings.reference_resistor, 0.1);
   EXPECT_EQ(read.extras.window_sync, 15);
 
-  const AcquisitionFormat& type0 = read.formats.Record(0);
+  const AcquisitionFormat& type0 = read.formats.Record(AcqType::TimeDomain1ch);
   EXPECT_EQ(type0.primary.avg_type, kAverageDecay);
   EXPECT_EQ(type0.rta_resolution, 48);
   EXPECT_EQ(type0.primary.fft_size, 512);  // the power of two below
@@ -158,8 +159,8 @@ TEST(AcquisitionConfigTest, ValuesOutOfRangeAreLimitedToTheWindowsLimits) {
   EXPECT_EQ(type0.primary.avg_target, 1);
   EXPECT_EQ(type0.spectrum.fft_size, 33554432);
   EXPECT_EQ(type0.spectrum.avg_target, 1000000);
-  EXPECT_EQ(read.formats.Record(1).primary.fft_size, 256);
-  EXPECT_EQ(read.formats.Record(1).rta_resolution, 1);
+  EXPECT_EQ(read.formats.Record(AcqType::TimeDomain2ch).primary.fft_size, 256);
+  EXPECT_EQ(read.formats.Record(AcqType::TimeDomain2ch).rta_resolution, 1);
 }
 
 // A value set from the command line is refused outside the window's range, and rounded like one
@@ -175,8 +176,8 @@ TEST(AcquisitionConfigTest, AssignmentsRefuseValuesOutsideTheWindowsRange) {
             AssignmentResult::kOutOfRange);
   EXPECT_EQ(ApplyAssignment("AcqMode4/FftSize=5000", bound.walk, hardware),
             AssignmentResult::kApplied);
-  EXPECT_EQ(bound.formats.Record(4).primary.fft_size, 4096);
-  EXPECT_EQ(bound.formats.Record(7).rta_resolution, 6);
+  EXPECT_EQ(bound.formats.Record(AcqType::SpectrumFft1ch).primary.fft_size, 4096);
+  EXPECT_EQ(bound.formats.Record(AcqType::SpectrumRta2ch).rta_resolution, 6);
 }
 
 TEST(AcquisitionConfigTest, BindsAlongsideTheOtherPartsSettings) {
@@ -193,34 +194,36 @@ TEST(AcquisitionConfigTest, BindsAlongsideTheOtherPartsSettings) {
 TEST(AcquisitionFormatsTest, SwitchingTypesRestoresEachTypesValues) {
   AcquisitionFormats formats;
   AcquisitionSettings settings;
-  formats.Apply(4, settings);
+  formats.Apply(AcqType::SpectrumFft1ch, settings);
   settings.avg_target = 10;
   settings.fft_size = 8192;
 
-  formats.Store(4, settings);  // switching from 4 to 6
-  formats.Apply(6, settings);
+  formats.Store(AcqType::SpectrumFft1ch, settings);  // switching from 4 to 6
+  formats.Apply(AcqType::SpectrumRta1ch, settings);
   EXPECT_EQ(settings.avg_target, 1);
   EXPECT_EQ(settings.fft_size, 4096);
   settings.avg_target = 20;
   settings.rta_resolution = 12;
 
-  formats.Store(6, settings);  // back to 4: the RTA resolution is not one of its values
-  formats.Apply(4, settings);
+  formats.Store(AcqType::SpectrumRta1ch,
+                settings);  // back to 4: the RTA resolution is not one of its values
+  formats.Apply(AcqType::SpectrumFft1ch, settings);
   EXPECT_EQ(settings.avg_target, 10);
   EXPECT_EQ(settings.fft_size, 8192);
   EXPECT_EQ(settings.rta_resolution, 12);
   settings.rta_resolution = 3;
-  formats.Store(4, settings);
+  formats.Store(AcqType::SpectrumFft1ch, settings);
 
-  formats.Apply(7, settings);  // the other RTA type keeps its own resolution
+  formats.Apply(AcqType::SpectrumRta2ch, settings);  // the other RTA type keeps its own resolution
   EXPECT_EQ(settings.rta_resolution, 6);
-  formats.Apply(6, settings);
+  formats.Apply(AcqType::SpectrumRta1ch, settings);
   EXPECT_EQ(settings.avg_target, 20);
   EXPECT_EQ(settings.rta_resolution, 12);
 
-  EXPECT_EQ(&formats.Record(kAcqCustom), &formats.Record(27));
-  EXPECT_THROW(formats.Record(28), std::out_of_range);
-  EXPECT_THROW(formats.Record(-1), std::out_of_range);
+  EXPECT_EQ(&formats.Record(AcqType::Custom), &formats.Record(*AcqTypeOfItem(27)));
+  // A code off the list has no record: it is refused where it is read.
+  EXPECT_EQ(AcqTypeOf(28), std::nullopt);
+  EXPECT_EQ(AcqTypeOf(-1), std::nullopt);
 }
 
 TEST(AcquisitionFormatsTest, ForceAcquisitionRules) {
@@ -249,7 +252,7 @@ TEST(AcquisitionFormatsTest, ForceAcquisitionRules) {
     settings.avg_target = 5;
     settings.avg_type = c.avg_type;
     settings.auto_stop = c.auto_stop;
-    ForceAcquisitionRules(c.stim_code, c.acq_type, settings);
+    ForceAcquisitionRules(*StimCodeOf(c.stim_code), *AcqTypeOf(c.acq_type), settings);
     const std::string label =
         "stimulus " + std::to_string(c.stim_code) + ", type " + std::to_string(c.acq_type);
     EXPECT_EQ(settings.avg_on, c.expect_forced_averaging) << label;

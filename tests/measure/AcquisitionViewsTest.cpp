@@ -11,6 +11,7 @@
 #include "config/ConfigWalk.h"
 #include "config/IniFile.h"
 #include "measure/FrequencyAnalysis.h"
+#include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/RecordFixtures.h"
 
@@ -204,8 +205,8 @@ TEST(AcquisitionViews, TheWaveletTypesSharedViewIsWrittenToItsOwnSection) {
   const IniFile ini = Saved(views);
   EXPECT_EQ(ini.RawValue("AcqMode WaveletPrimaryINI", "HStop"), "8000");
   EXPECT_FALSE(ini.ValueExists("AcqMode WaveletPrimaryINI", "HStop_T"));
-  for (const int type : {21, 22, 23, 24}) EXPECT_EQ(KeptViewItem(type), 21);
-  EXPECT_EQ(KeptViewItem(99), 27);
+  for (const int type : {21, 22, 23, 24}) EXPECT_EQ(KeptViewItem(*AcqTypeOf(type)), 21);
+  EXPECT_EQ(KeptViewItem(AcqType::Custom), 27);
 }
 
 TEST(AcquisitionViews, ShowableViewsHaveARisingFiniteRange) {
@@ -246,8 +247,8 @@ TEST(AcquisitionViews, ResultDataTypesAreThoseTheAnalysisMakes) {
       settings.normalize = normalize;
       AnalysisContext context;
       TDataMeas freq_rec;
-      ConvertToFrequency(time_rec, freq_rec, {.acq_type = acq_type, .acquisition = &settings},
-                         context);
+      ConvertToFrequency(time_rec, freq_rec,
+                         {.acq_type = *AcqTypeOf(acq_type), .acquisition = &settings}, context);
       types.insert(freq_rec.FDataType);
     }
     return types;
@@ -255,7 +256,7 @@ TEST(AcquisitionViews, ResultDataTypesAreThoseTheAnalysisMakes) {
   for (const int acq_type : {4, 6, 7, 8, 11}) {
     for (const bool normalize : {false, true}) {
       const std::set<int> types = made(acq_type, normalize);
-      const auto expected = ResultDataType(acq_type, ResultDomain::kFrequency);
+      const auto expected = ResultDataType(*AcqTypeOf(acq_type), ResultDomain::kFrequency);
       ASSERT_TRUE(expected.has_value()) << acq_type;
       EXPECT_EQ(types, std::set<int>{*expected}) << acq_type << " normalize " << normalize;
     }
@@ -263,7 +264,7 @@ TEST(AcquisitionViews, ResultDataTypesAreThoseTheAnalysisMakes) {
   std::set<int> spectrum_ratio = made(5, false);
   spectrum_ratio.merge(made(5, true));
   EXPECT_EQ(spectrum_ratio, (std::set<int>{kSpectrum, kFrequencyResponse}));
-  EXPECT_FALSE(ResultDataType(5, ResultDomain::kFrequency).has_value());
+  EXPECT_FALSE(ResultDataType(AcqType::SpectrumFft2ch, ResultDomain::kFrequency).has_value());
 }
 
 }  // namespace

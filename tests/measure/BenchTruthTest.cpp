@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "ControllerRig.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
+#include "stimulus/StimulusTable.h"
 #include "stimulus/ToneSet.h"
 
 namespace vireon {
@@ -91,8 +93,8 @@ const DataArray& Column(const TDataMeas& record, int column) {
 }
 
 void Select(ControllerRig& rig, int stim_code, int acq_type) {
-  rig.controller().SelectStimulus(stim_code);
-  ASSERT_TRUE(rig.controller().SelectAcquisition(acq_type));
+  rig.controller().SelectStimulus(*StimCodeOf(stim_code));
+  ASSERT_TRUE(rig.controller().SelectAcquisition(*AcqTypeOf(acq_type)));
 }
 
 // Starts the selected measurement with `averages` passes and runs it until it stops by itself.

@@ -12,10 +12,12 @@
 
 #include "measure/HideTones.h"
 #include "measure/SpectrumHold.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "record/DataTypes.h"
 #include "record/FftWindows.h"
 #include "record/RecordFixtures.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -64,8 +66,8 @@ struct Analysis {
 
   void Convert(const TDataMeas& time_rec, TDataMeas& freq_rec, int stim_code, int acq_type,
                bool average_in_frequency) {
-    const FrequencyAnalysisInput input{.stim_code = stim_code,
-                                       .acq_type = acq_type,
+    const FrequencyAnalysisInput input{.stim_code = *StimCodeOf(stim_code),
+                                       .acq_type = *AcqTypeOf(acq_type),
                                        .acquisition = &settings,
                                        .tones = &tones,
                                        .average_in_frequency = average_in_frequency};
@@ -101,7 +103,7 @@ TEST(SpectrumTest, ASineReadsTheRecordsSpectrumLevelAndDbsUnitsScaleIt) {
     EXPECT_EQ(std::max_element(mag.begin(), mag.end()) - mag.begin(), 64);
     EXPECT_NEAR(mag[64] / (plain * c.factor), 1.0, 1e-9) << c.units;
   }
-  EXPECT_EQ(FrequencyCaption(4, false), "Spectrum");
+  EXPECT_EQ(FrequencyCaption(AcqType::SpectrumFft1ch, false), "Spectrum");
 }
 
 TEST(SpectrumTest, TwoChannelSpectraCarryBothChannels) {
@@ -276,7 +278,7 @@ TEST(RtaTest, WhiteNoiseBandsReadTheirShareOfThePower) {
     ++checked;
   }
   EXPECT_EQ(checked, 16);
-  EXPECT_EQ(FrequencyCaption(6, false), "RTA Spectrum");
+  EXPECT_EQ(FrequencyCaption(AcqType::SpectrumRta1ch, false), "RTA Spectrum");
 }
 
 TEST(RtaTest, NormalisedTwoChannelBandsReadTheChannelRatio) {
@@ -359,7 +361,7 @@ TEST(ResponseTest, TwoChannelsGiveTheRatioWithCoherence) {
       EXPECT_NEAR(freq_rec.FFields[2].Values[k], 0.0, 1e-7) << k;
       EXPECT_NEAR(freq_rec.FFields[3].Values[k], 1.0, 1e-9) << k;
     }
-    EXPECT_EQ(FrequencyCaption(type, true), "Frequency Response");
+    EXPECT_EQ(FrequencyCaption(*AcqTypeOf(type), true), "Frequency Response");
   }
 }
 
@@ -421,7 +423,7 @@ TEST(LiveMonitorTest, TheImpulseOfTheChannelRatioSitsAtTheConverterDelay) {
   for (std::size_t k = 1; k < static_cast<std::size_t>(freq_rec.FNumPoints); k += 101) {
     EXPECT_NEAR(freq_rec.FFields[1].Values[k], 0.5, 1e-9);
   }
-  EXPECT_EQ(FrequencyCaption(11, false), "Freq Resp Monitor");
+  EXPECT_EQ(FrequencyCaption(AcqType::FreqRespLiveMonitor, false), "Freq Resp Monitor");
 }
 
 TEST(AnalysisWindowTest, FindEdgesRunsAfterThePassesTheRuleNames) {
@@ -435,7 +437,8 @@ TEST(AnalysisWindowTest, FindEdgesRunsAfterThePassesTheRuleNames) {
       {17, 3, 1, 4, true}, {17, 3, 2, 0, false}, {14, 4, 1, 0, false}, {6, 8, 1, 0, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FindEdgesAfterPass(c.stim, c.acq, c.channels, c.averages), c.runs)
+    EXPECT_EQ(FindEdgesAfterPass(*StimCodeOf(c.stim), *AcqTypeOf(c.acq), c.channels, c.averages),
+              c.runs)
         << c.stim << " " << c.acq << " " << c.channels << " " << c.averages;
   }
 }

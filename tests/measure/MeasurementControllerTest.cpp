@@ -9,6 +9,8 @@
 
 #include "ControllerRig.h"
 #include "measure/AcquisitionTypes.h"
+#include "record/AcqTypeTable.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -20,28 +22,32 @@ using Events = std::vector<std::string>;
 TEST(MeasurementControllerTest, StimulusChangeRestoresTheTypeLastUsedWithIt) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(1);
-  ASSERT_TRUE(controller.SelectAcquisition(5));
-  controller.SelectStimulus(0);
-  EXPECT_EQ(controller.AcqType(), 5) << "still compatible: kept";
-  ASSERT_TRUE(controller.SelectAcquisition(16));
-  controller.SelectStimulus(1);
-  EXPECT_EQ(controller.AcqType(), 5) << "the type last used with MLS (ReSync)";
-  controller.SelectStimulus(2);
-  EXPECT_EQ(controller.AcqType(), 5) << "compatible with MLS/Pink as well";
-  controller.SelectStimulus(17);
-  EXPECT_EQ(controller.AcqType(), 3) << "the only type of the synchronous chirp";
-  EXPECT_FALSE(controller.SelectAcquisition(0));
-  EXPECT_FALSE(controller.SelectAcquisition(27)) << "Custom Acquisition is never selectable";
-  controller.SelectStimulus(12);
-  EXPECT_EQ(controller.AcqType(), 0);
+  controller.SelectStimulus(StimCode::MlsResync);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::SpectrumFft2ch));
+  controller.SelectStimulus(StimCode::ChirpResync);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::SpectrumFft2ch) << "still compatible: kept";
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::HarmonicDistortion));
+  controller.SelectStimulus(StimCode::MlsResync);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::SpectrumFft2ch)
+      << "the type last used with MLS (ReSync)";
+  controller.SelectStimulus(StimCode::MlsPinkResync);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::SpectrumFft2ch)
+      << "compatible with MLS/Pink as well";
+  controller.SelectStimulus(StimCode::ChirpSynchronous);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::ImpulseViaChirp)
+      << "the only type of the synchronous chirp";
+  EXPECT_FALSE(controller.SelectAcquisition(AcqType::TimeDomain1ch));
+  EXPECT_FALSE(controller.SelectAcquisition(AcqType::Custom))
+      << "Custom Acquisition is never selectable";
+  controller.SelectStimulus(StimCode::WavFileSynch);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::TimeDomain1ch);
 }
 
 TEST(MeasurementControllerTest, ScriptSettersKeepToTheWindowsRanges) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(14);
-  controller.SelectAcquisition(4);
+  controller.SelectStimulus(StimCode::WhiteNoise);
+  controller.SelectAcquisition(AcqType::SpectrumFft1ch);
   controller.SetFftSize(3);
   EXPECT_EQ(controller.Acquisition().fft_size, 256);
   EXPECT_EQ(controller.Acquisition().acq_size, 256) << "follows the FFT size for spectra";
@@ -49,8 +55,8 @@ TEST(MeasurementControllerTest, ScriptSettersKeepToTheWindowsRanges) {
   EXPECT_EQ(controller.Acquisition().fft_size, 33554432);
   controller.SetFftSize(5000);
   EXPECT_EQ(controller.Acquisition().fft_size, 4096) << "rounded down to a power of two";
-  controller.SelectStimulus(4);
-  controller.SelectAcquisition(2);
+  controller.SelectStimulus(StimCode::MlsSynchronous);
+  controller.SelectAcquisition(AcqType::ImpulseViaMls);
   controller.SetAcqSize(300);
   controller.SetFftSize(1024);
   EXPECT_EQ(controller.Acquisition().acq_size, 1024) << "synchronous: the larger of the two";
@@ -62,8 +68,8 @@ TEST(MeasurementControllerTest, ScriptSettersKeepToTheWindowsRanges) {
 
 // Synchronous MLS measuring the time record, stopping after `target` averages.
 void ChooseMlsAveraging(MeasurementController& controller, int target) {
-  controller.SelectStimulus(4);  // MLS (synchronous)
-  ASSERT_TRUE(controller.SelectAcquisition(2));
+  controller.SelectStimulus(StimCode::MlsSynchronous);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::ImpulseViaMls));
   controller.Acquisition().avg_target = target;
   controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
 }
@@ -129,8 +135,8 @@ TEST(MeasurementControllerTest, FoundWindowEdgesStayForTheNextStart) {
 TEST(MeasurementControllerTest, F12StartsOnceTwoTicksLaterAndStartWhileRunningStops) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(14);  // White Noise
-  controller.SelectAcquisition(4);
+  controller.SelectStimulus(StimCode::WhiteNoise);
+  controller.SelectAcquisition(AcqType::SpectrumFft1ch);
   controller.RequestStart();
   controller.RequestStart();
   rig.Ticks(1);
@@ -149,8 +155,8 @@ TEST(MeasurementControllerTest, F12StartsOnceTwoTicksLaterAndStartWhileRunningSt
 TEST(MeasurementControllerTest, UnavailableAnalysisRefusesToStart) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(0);
-  ASSERT_TRUE(controller.SelectAcquisition(16));
+  controller.SelectStimulus(StimCode::ChirpResync);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::HarmonicDistortion));
   controller.ClickStart();
   EXPECT_FALSE(controller.Running());
   ASSERT_EQ(rig.messages.size(), 1u);
@@ -160,8 +166,8 @@ TEST(MeasurementControllerTest, UnavailableAnalysisRefusesToStart) {
 TEST(MeasurementControllerTest, SynchronousStartNeedsAUsableRate) {
   ControllerRig rig("[Card]\nRates=48000,44100\n");
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(4);
-  controller.SelectAcquisition(0);
+  controller.SelectStimulus(StimCode::MlsSynchronous);
+  controller.SelectAcquisition(AcqType::TimeDomain1ch);
   controller.ClickStart();
   EXPECT_TRUE(controller.Running()) << "48000 is usable";
   controller.ClickStop();
@@ -170,8 +176,8 @@ TEST(MeasurementControllerTest, SynchronousStartNeedsAUsableRate) {
 TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsOops) {
   ControllerRig rig("[Faults]\nStallAfter=2\nStallBlocks=6\n");
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(14);
-  controller.SelectAcquisition(4);
+  controller.SelectStimulus(StimCode::WhiteNoise);
+  controller.SelectAcquisition(AcqType::SpectrumFft1ch);
   controller.Acquisition().acq_size = 100000;
   controller.ClickStart();
   ASSERT_TRUE(rig.RunUntilStopped(10.0));
@@ -184,8 +190,8 @@ TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsOops) {
 TEST(MeasurementControllerTest, TimerAutoStopIsArmedAtTheFirstPass) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(14);
-  controller.SelectAcquisition(4);
+  controller.SelectStimulus(StimCode::WhiteNoise);
+  controller.SelectAcquisition(AcqType::SpectrumFft1ch);
   controller.Acquisition().avg_target = 1000;
   controller.Acquisition().auto_stop = AutoStopMode::kTimer;
   controller.Acquisition().auto_stop_seconds = 2.0;
@@ -203,8 +209,8 @@ TEST(MeasurementControllerTest, TimerAutoStopIsArmedAtTheFirstPass) {
 TEST(MeasurementControllerTest, AutoStartRequestsAStartAtItsTime) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(14);
-  controller.SelectAcquisition(0);  // one capture, then it stops by itself
+  controller.SelectStimulus(StimCode::WhiteNoise);
+  controller.SelectAcquisition(AcqType::TimeDomain1ch);  // one capture, then it stops by itself
   controller.events.OnAutoStart = [&rig] { rig.events.push_back("OnAutoStart"); };
   controller.SetAutoStart(1.0 / 86400.0);  // one second after the rig's clock starts
   EXPECT_EQ(controller.StatusWord(), "1899-12-30 00:00:01");
@@ -217,8 +223,8 @@ TEST(MeasurementControllerTest, AutoStartRequestsAStartAtItsTime) {
 TEST(MeasurementControllerTest, LevelTriggerWaitsThenRuns) {
   ControllerRig rig("[Input1]\nNoise=-20\n");
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(99);  // no stimulus: the noise alone crosses the level
-  controller.SelectAcquisition(0);
+  controller.SelectStimulus(StimCode::None);  // no stimulus: the noise alone crosses the level
+  controller.SelectAcquisition(AcqType::TimeDomain1ch);
   controller.Extras().trigger.polarity = TriggerPolarity::kPositive;
   controller.Extras().trigger.threshold = 1.5e-06 * 8388608 * 0.2;  // 0.2 of full scale
   controller.events.OnTrigger = [&rig] { rig.events.push_back("OnTrigger"); };
@@ -242,8 +248,8 @@ TEST(MeasurementControllerTest, TypesReadingInputTwoCaptureIt) {
   for (const Case& c : cases) {
     ControllerRig rig(kWire);
     MeasurementController& controller = rig.controller();
-    controller.SelectStimulus(c.stimulus);
-    ASSERT_TRUE(controller.SelectAcquisition(c.acquisition));
+    controller.SelectStimulus(*StimCodeOf(c.stimulus));
+    ASSERT_TRUE(controller.SelectAcquisition(*AcqTypeOf(c.acquisition)));
     controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
     controller.ClickStart();
     ASSERT_TRUE(rig.RunUntilStopped(30.0)) << c.stimulus << "/" << c.acquisition;
@@ -259,8 +265,8 @@ TEST(MeasurementControllerTest, SteppedTonesMeasureEachToneOnce) {
     ControllerRig rig(kWire);
     rig.stimulus.stepped.steps = 8;
     MeasurementController& controller = rig.controller();
-    controller.SelectStimulus(stimulus);
-    ASSERT_TRUE(controller.SelectAcquisition(8));
+    controller.SelectStimulus(*StimCodeOf(stimulus));
+    ASSERT_TRUE(controller.SelectAcquisition(AcqType::FreqRespMagPhase));
     controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
     controller.ClickStart();
     ASSERT_TRUE(rig.RunUntilStopped(60.0)) << stimulus;

@@ -37,7 +37,7 @@ WeightingLoader NoWeightings() {
 TEST(PrimaryDisplay, ResultsGetTheDefaultViewOnceAndKeepTheUsersViewAfterwards) {
   TDataMeas initial = Result(0, 16);
   initial.FTitle = "initial";
-  PrimaryDisplay display(initial, NoWeightings(), 0);
+  PrimaryDisplay display(initial, NoWeightings(), AcqType::TimeDomain1ch);
   EXPECT_EQ(display.Shown().FTitle, "initial");
   EXPECT_FALSE(display.CanToggle());
 
@@ -70,27 +70,27 @@ TEST(PrimaryDisplay, ResultsGetTheDefaultViewOnceAndKeepTheUsersViewAfterwards) 
 // Switching acquisition types keeps each type's view: back on a type, its next result is shown
 // as it was left, while a type never shown gets the default view.
 TEST(PrimaryDisplay, EachAcquisitionTypeKeepsTheViewOfItsResults) {
-  PrimaryDisplay display(Result(0, 16), NoWeightings(), 8);
+  PrimaryDisplay display(Result(0, 16), NoWeightings(), AcqType::FreqRespMagPhase);
   display.SetDomain(PrimaryDisplay::Domain::kFrequency);
   display.TakeResults(Result(1, 200), Result(0, 480));
   display.Shown().FNumDivisions = 4;  // the user's view of type 8
   display.Shown().FFields[1].PerDiv = 2.5;
 
-  display.SelectAcquisition(9);
+  display.SelectAcquisition(AcqType::FreqRespMag1ch);
   display.TakeResults(Result(1, 200), Result(0, 480));
   EXPECT_EQ(display.Shown().FNumDivisions, 8);  // type 9: the default view
   display.Shown().FNumDivisions = 6;
 
-  display.SelectAcquisition(8);
+  display.SelectAcquisition(AcqType::FreqRespMagPhase);
   display.TakeResults(Result(1, 200), Result(0, 480));
   EXPECT_EQ(display.Shown().FNumDivisions, 4);
   EXPECT_EQ(display.Shown().FFields[1].PerDiv, 2.5);
-  display.SelectAcquisition(9);
+  display.SelectAcquisition(AcqType::FreqRespMag1ch);
   display.TakeResults(Result(1, 200), Result(0, 480));
   EXPECT_EQ(display.Shown().FNumDivisions, 6);
 
   // A kept view of another data type is not forced onto a result.
-  display.SelectAcquisition(8);
+  display.SelectAcquisition(AcqType::FreqRespMagPhase);
   display.TakeResults(Result(3, 200), Result(0, 480));
   EXPECT_EQ(display.Shown().FDataType, 3);
   EXPECT_EQ(display.Shown().FNumDivisions, 8);
@@ -102,7 +102,7 @@ TEST(PrimaryDisplay, APreFormatShowsTheNextResultOfItsTypeOnce) {
   formatted.FNumDivisions = 5;
   formatted.FViewStart = 100.0;
   formatted.FViewStop = 1000.0;
-  PrimaryDisplay display(Result(0, 16), NoWeightings(), 8);
+  PrimaryDisplay display(Result(0, 16), NoWeightings(), AcqType::FreqRespMagPhase);
   display.SetDomain(PrimaryDisplay::Domain::kFrequency);
   display.SetPreFormat(CapturePlotFormat(formatted));
 
@@ -113,7 +113,7 @@ TEST(PrimaryDisplay, APreFormatShowsTheNextResultOfItsTypeOnce) {
   EXPECT_EQ(display.Shown().FViewStart, 100.0);
   EXPECT_EQ(display.Shown().FViewStop, 1000.0);
 
-  display.SelectAcquisition(9);  // used up: a new view is the default one
+  display.SelectAcquisition(AcqType::FreqRespMag1ch);  // used up: a new view is the default one
   display.TakeResults(Result(1, 200), Result(0, 480));
   EXPECT_EQ(display.Shown().FNumDivisions, 8);
 }
@@ -121,11 +121,11 @@ TEST(PrimaryDisplay, APreFormatShowsTheNextResultOfItsTypeOnce) {
 // What a configuration saves: every type's kept view, the current type's from its shown results.
 // A display that takes them back shows each type's next results in them.
 TEST(PrimaryDisplay, KeptViewsCarryOverToAnotherDisplay) {
-  PrimaryDisplay display(Result(0, 16), NoWeightings(), 8);
+  PrimaryDisplay display(Result(0, 16), NoWeightings(), AcqType::FreqRespMagPhase);
   display.SetDomain(PrimaryDisplay::Domain::kFrequency);
   display.TakeResults(Result(1, 200), Result(0, 480));
   display.Shown().FNumDivisions = 4;
-  display.SelectAcquisition(4);
+  display.SelectAcquisition(AcqType::SpectrumFft1ch);
   display.TakeResults(Result(2, 200), Result(0, 480));
   display.Shown().FNumDivisions = 5;  // shown, not yet kept
 
@@ -138,14 +138,14 @@ TEST(PrimaryDisplay, KeptViewsCarryOverToAnotherDisplay) {
 
   AcquisitionViews taken = views;
   taken.time[8]->HStop = taken.time[8]->HStart;  // an empty range cannot be shown
-  PrimaryDisplay fresh(Result(0, 16), NoWeightings(), 8);
+  PrimaryDisplay fresh(Result(0, 16), NoWeightings(), AcqType::FreqRespMagPhase);
   fresh.SetKeptViews(taken);
   EXPECT_FALSE(fresh.KeptViews().time[8].has_value());
   EXPECT_EQ(fresh.KeptViews().frequency, views.frequency);
   fresh.SetDomain(PrimaryDisplay::Domain::kFrequency);
   fresh.TakeResults(Result(1, 200), Result(0, 480));
   EXPECT_EQ(fresh.Shown().FNumDivisions, 4);
-  fresh.SelectAcquisition(4);
+  fresh.SelectAcquisition(AcqType::SpectrumFft1ch);
   fresh.TakeResults(Result(2, 200), Result(0, 480));
   EXPECT_EQ(fresh.Shown().FNumDivisions, 5);
 }
@@ -153,19 +153,19 @@ TEST(PrimaryDisplay, KeptViewsCarryOverToAnotherDisplay) {
 // Right after a change of type the plot still shows the previous type's result: that view is
 // not the new type's.
 TEST(PrimaryDisplay, ATypeWithoutResultsKeepsNoViewOfAnother) {
-  PrimaryDisplay display(Result(0, 16), NoWeightings(), 8);
+  PrimaryDisplay display(Result(0, 16), NoWeightings(), AcqType::FreqRespMagPhase);
   display.SetDomain(PrimaryDisplay::Domain::kFrequency);
   display.TakeResults(Result(1, 200), Result(0, 480));
   display.Shown().FNumDivisions = 4;
-  display.SelectAcquisition(9);
+  display.SelectAcquisition(AcqType::FreqRespMag1ch);
   EXPECT_FALSE(display.KeptViews().frequency[9].has_value());
-  display.SelectAcquisition(10);
+  display.SelectAcquisition(AcqType::FreqRespMag2ch);
   const AcquisitionViews views = display.KeptViews();
   EXPECT_FALSE(views.frequency[9].has_value());
   ASSERT_TRUE(views.frequency[8].has_value());
   EXPECT_EQ(views.frequency[8]->VNumDiv, 4);
 
-  display.SelectAcquisition(9);
+  display.SelectAcquisition(AcqType::FreqRespMag1ch);
   display.TakeResults(Result(1, 200), Result(0, 480));
   EXPECT_EQ(display.Shown().FNumDivisions, 8);  // the default view, not type 8's
 }
@@ -173,7 +173,7 @@ TEST(PrimaryDisplay, ATypeWithoutResultsKeepsNoViewOfAnother) {
 // A configuration loaded while the current type shows results: its view of that type shows
 // from the next result on, after which the user's changes are kept again.
 TEST(PrimaryDisplay, ALoadedViewOfTheCurrentTypeShowsOnItsNextResult) {
-  PrimaryDisplay display(Result(0, 16), NoWeightings(), 8);
+  PrimaryDisplay display(Result(0, 16), NoWeightings(), AcqType::FreqRespMagPhase);
   display.SetDomain(PrimaryDisplay::Domain::kFrequency);
   display.TakeResults(Result(1, 200), Result(0, 480));
   AcquisitionViews views = display.KeptViews();

@@ -10,9 +10,11 @@
 #include "config/IniFile.h"
 #include "measure/ComponentTracking.h"
 #include "measure/SteppedToneAnalysis.h"
+#include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/FftWindows.h"
 #include "stimulus/SteppedTones.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -134,7 +136,7 @@ TEST(SteppedToneTest, ASteppedListMeasuredTwiceInsertsEachFrequencyOnce) {
   freq_rec.FNumFields = 3;
   freq_rec.FNumPoints = 7;  // left over from another measurement
   freq_rec.AllocColumns();
-  ResetSteppedResult(freq_rec, 8);
+  ResetSteppedResult(freq_rec, AcqType::FreqRespMagPhase);
   EXPECT_EQ(freq_rec.FNumPoints, 0);
   EXPECT_EQ(freq_rec.FStartTime, 1e12);
 
@@ -146,8 +148,8 @@ TEST(SteppedToneTest, ASteppedListMeasuredTwiceInsertsEachFrequencyOnce) {
     // One second at 48 kHz holds a whole number of cycles of every step.
     const TDataMeas pass =
         Pass({Tones({{f, 0.5, -60.0 + k}}, kRate), Tones({{f, 1.0, 15.0}}, kRate)}, 0, kRate - 1);
-    StoreSteppedTone(freq_rec, pass, 8, 10, tones, ComponentTrackSettings{}, kRectangularWindow,
-                     context);
+    StoreSteppedTone(freq_rec, pass, AcqType::FreqRespMagPhase, StimCode::SteppedTones1chAsynch,
+                     tones, ComponentTrackSettings{}, kRectangularWindow, context);
   }
   ASSERT_EQ(freq_rec.FNumPoints, 4);
   ASSERT_EQ(freq_rec.FNumFields, 5);
@@ -176,9 +178,9 @@ TEST(SteppedToneTest, MagnitudesOfBothChannelsAndStartStateByType) {
   TDataMeas freq_rec;
   freq_rec.FTitleLocked = 1;
   freq_rec.FTitle = "Mine";
-  ResetSteppedResult(freq_rec, 10);
-  StoreSteppedTone(freq_rec, pass, 10, 10, Lists({f}, {}), ComponentTrackSettings{},
-                   kRectangularWindow, AnalysisContext{});
+  ResetSteppedResult(freq_rec, AcqType::FreqRespMag2ch);
+  StoreSteppedTone(freq_rec, pass, AcqType::FreqRespMag2ch, StimCode::SteppedTones1chAsynch,
+                   Lists({f}, {}), ComponentTrackSettings{}, kRectangularWindow, AnalysisContext{});
   ASSERT_EQ(freq_rec.FNumPoints, 1);
   EXPECT_EQ(freq_rec.FNumFields, 3);
   EXPECT_NEAR(Column(freq_rec, 1)[0], 0.2 * std::sqrt(0.5), 1e-9);
@@ -188,11 +190,13 @@ TEST(SteppedToneTest, MagnitudesOfBothChannelsAndStartStateByType) {
 
   // A tone switched off by the stepping (frequency 0) adds no point; types that are not
   // stepped neither reset nor store.
-  StoreSteppedTone(freq_rec, pass, 10, 10, Lists({0.0}, {}), ComponentTrackSettings{},
-                   kRectangularWindow, AnalysisContext{});
-  StoreSteppedTone(freq_rec, pass, 13, 10, Lists({2 * f}, {}), ComponentTrackSettings{},
-                   kRectangularWindow, AnalysisContext{});
-  ResetSteppedResult(freq_rec, 4);
+  StoreSteppedTone(freq_rec, pass, AcqType::FreqRespMag2ch, StimCode::SteppedTones1chAsynch,
+                   Lists({0.0}, {}), ComponentTrackSettings{}, kRectangularWindow,
+                   AnalysisContext{});
+  StoreSteppedTone(freq_rec, pass, AcqType::Impedance, StimCode::SteppedTones1chAsynch,
+                   Lists({2 * f}, {}), ComponentTrackSettings{}, kRectangularWindow,
+                   AnalysisContext{});
+  ResetSteppedResult(freq_rec, AcqType::SpectrumFft1ch);
   EXPECT_EQ(freq_rec.FNumPoints, 1);
 }
 
@@ -260,9 +264,9 @@ TEST(SteppedToneTest, ComponentTrackingStoresEachCurve) {
   for (const Case& c : {Case{14, 10, 1000.0, 0.02}, Case{15, 11, 3000.0, 0.02}}) {
     SCOPED_TRACE(c.acq_type);
     TDataMeas freq_rec;
-    ResetSteppedResult(freq_rec, c.acq_type);
-    StoreSteppedTone(freq_rec, pass, c.acq_type, c.stim_code, tones, settings,
-                     kBlackmanHarris4Window, context);
+    ResetSteppedResult(freq_rec, *AcqTypeOf(c.acq_type));
+    StoreSteppedTone(freq_rec, pass, *AcqTypeOf(c.acq_type), *StimCodeOf(c.stim_code), tones,
+                     settings, kBlackmanHarris4Window, context);
     ASSERT_EQ(freq_rec.FNumPoints, 1);
     EXPECT_EQ(freq_rec.FDataType, kComponentTrack);
     EXPECT_EQ(freq_rec.FTitle, "Frequency Component Tracked Data");
@@ -280,8 +284,9 @@ TEST(SteppedToneTest, ComponentTrackingStoresEachCurve) {
   settings.curve2 = {.mult_a = 2, .mult_b = 0};
   settings.domain_is_frequency = false;
   TDataMeas freq_rec;
-  ResetSteppedResult(freq_rec, 15);
-  StoreSteppedTone(freq_rec, pass, 15, 10, tones, settings, kBlackmanHarris4Window, context);
+  ResetSteppedResult(freq_rec, AcqType::ComponentTrack2ch);
+  StoreSteppedTone(freq_rec, pass, AcqType::ComponentTrack2ch, StimCode::SteppedTones1chAsynch,
+                   tones, settings, kBlackmanHarris4Window, context);
   EXPECT_DOUBLE_EQ(Column(freq_rec, 0)[0], 1.0);  // level of tone 1 of output 1
   EXPECT_NEAR(Column(freq_rec, 1)[0], 0.02 * std::sqrt(0.5), 2e-4 * 0.02);
   EXPECT_NEAR(Column(freq_rec, 2)[0], 0.3 * std::sqrt(0.5), 2e-4 * 0.3);

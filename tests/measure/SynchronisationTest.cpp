@@ -7,6 +7,7 @@
 
 #include "measure/PhaseDelayCorrection.h"
 #include "measure/SyncStartCheck.h"
+#include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/RecordFixtures.h"
 
@@ -120,9 +121,9 @@ TEST(DelayCompensationTitleTest, ShowsTheDisplayDelayWhereItApplies) {
 TEST(SkewCompensatedTypesTest, FourToElevenThirteenToSeventeenAndTwenty) {
   for (int type = 0; type <= 27; ++type) {
     const bool expected = (type >= 4 && type <= 11) || (type >= 13 && type <= 17) || type == 20;
-    EXPECT_EQ(CompensatesFractionalSkew(type), expected) << type;
+    EXPECT_EQ(CompensatesFractionalSkew(*AcqTypeOfItem(type)), expected) << type;
   }
-  EXPECT_FALSE(CompensatesFractionalSkew(99));
+  EXPECT_FALSE(CompensatesFractionalSkew(AcqType::Custom));
 }
 
 // A frequency response with phase columns 2 (A) and 4 (B) and a magnitude column between.

@@ -117,7 +117,7 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
   before.soundcards.play_device_name = "Card B";
   before.acquisition.normalize = true;
   before.extras.acquisition_item = 5;
-  before.formats.Record(3).primary.fft_size = 65536;
+  before.formats.Record(AcqType::ImpulseViaChirp).primary.fft_size = 65536;
   before.tracking.max_harmonic = 7;
   before.preferences.query_for_save_at_shutdown = false;
   before.preferences.live_ir = {10, 20, 300, 200};
@@ -139,7 +139,7 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
   EXPECT_EQ(after.soundcards.play_device_name, "Card B");
   EXPECT_TRUE(after.acquisition.normalize);
   EXPECT_EQ(after.extras.acquisition_item, 5);
-  EXPECT_EQ(after.formats.Record(3).primary.fft_size, 65536);
+  EXPECT_EQ(after.formats.Record(AcqType::ImpulseViaChirp).primary.fft_size, 65536);
   EXPECT_EQ(after.tracking.max_harmonic, 7);
   EXPECT_FALSE(after.preferences.query_for_save_at_shutdown);
   EXPECT_EQ(after.preferences.live_ir, (WindowPlace{10, 20, 300, 200}));

@@ -5,6 +5,9 @@
 #include <map>
 #include <set>
 
+#include "record/AcqTypeTable.h"
+#include "stimulus/StimulusTable.h"
+
 namespace vireon {
 namespace {
 
@@ -35,16 +38,18 @@ TEST(AcquisitionCompatibilityTest, MatchesTheTableForEveryPair) {
   for (const auto& [stim, compatible] : kCompatibleTypes) {
     for (int acq = 0; acq <= 27; ++acq) {
       const int held = acq == 27 ? 99 : acq;
-      EXPECT_EQ(IsAcquisitionCompatible(stim, held), compatible.contains(held))
+      EXPECT_EQ(IsAcquisitionCompatible(*StimCodeOf(stim), *AcqTypeOf(held)),
+                compatible.contains(held))
           << "stimulus " << stim << ", acquisition " << held;
-      EXPECT_EQ(IsAcquisitionCompatible(stim, acq), IsAcquisitionCompatible(stim, held));
+      EXPECT_EQ(AcqTypeOfItem(acq), AcqTypeOf(held)) << "list item " << acq;
     }
   }
 }
 
 TEST(AcquisitionCompatibilityTest, FirstCompatibleTypeInListOrder) {
   for (const auto& [stim, compatible] : kCompatibleTypes) {
-    EXPECT_EQ(FirstCompatibleAcquisition(stim), *compatible.begin()) << "stimulus " << stim;
+    EXPECT_EQ(FirstCompatibleAcquisition(*StimCodeOf(stim)), AcqTypeOf(*compatible.begin()))
+        << "stimulus " << stim;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "StimulusFixtures.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/ChirpGenerator.h"
 
 namespace vireon {
@@ -39,7 +40,7 @@ TEST(ChirpTest, PhaseFollowsTheAnalyticIntegral) {
                        Case{10, 90000, 5.0, 192000, false}, Case{1000, 1000, 0.5, 44100, false},
                        Case{100, 5000, 2.0, 96000, true}}) {
     ChirpSettings settings{c.start, c.stop, c.seconds, c.linear};
-    const ChirpSweepParameters p = ChirpSweepFor(settings, 0, c.rate, c.rate);
+    const ChirpSweepParameters p = ChirpSweepFor(settings, AcqType::TimeDomain1ch, c.rate, c.rate);
     const std::vector<double> chirp = BuildChirpArray(p, p.length + 10);
     double worst = 0.0;
     for (std::int64_t k = 0; k < p.length; ++k) {
@@ -53,22 +54,24 @@ TEST(ChirpTest, PhaseFollowsTheAnalyticIntegral) {
 
 TEST(ChirpTest, FrequencyLimits) {
   ChirpSettings equal{1000, 1000, 0.2};
-  const ChirpSweepParameters same = ChirpSweepFor(equal, 0, 48000, 48000);
+  const ChirpSweepParameters same = ChirpSweepFor(equal, AcqType::TimeDomain1ch, 48000, 48000);
   EXPECT_EQ(same.length, 9600);
   EXPECT_DOUBLE_EQ(same.start_hz, 1000.0);
   EXPECT_DOUBLE_EQ(same.stop_hz, 1010.0);
 
   ChirpSettings reversed{15000, 0.01, 0.2};
-  const ChirpSweepParameters ordered = ChirpSweepFor(reversed, 0, 48000, 48000);
+  const ChirpSweepParameters ordered =
+      ChirpSweepFor(reversed, AcqType::TimeDomain1ch, 48000, 48000);
   EXPECT_DOUBLE_EQ(ordered.start_hz, 0.1);
   EXPECT_DOUBLE_EQ(ordered.stop_hz, 15000.0);
 
   for (const int acq : {3, 8, 16, 17, 25, 26}) {
-    const ChirpSweepParameters full = ChirpSweepFor(ChirpSettings{}, acq, 48000, 48000);
+    const ChirpSweepParameters full = ChirpSweepFor(ChirpSettings{}, *AcqTypeOf(acq), 48000, 48000);
     EXPECT_DOUBLE_EQ(full.start_hz, 5.0) << acq;
     EXPECT_DOUBLE_EQ(full.stop_hz, 23995.0) << acq;
   }
-  const ChirpSweepParameters sweep = ChirpSweepFor(ChirpSettings{}, 3, 48000, 48000);
+  const ChirpSweepParameters sweep =
+      ChirpSweepFor(ChirpSettings{}, AcqType::ImpulseViaChirp, 48000, 48000);
   EXPECT_NEAR(ChirpSweep(sweep).OctavesPerSecond(), std::log2(23995.0 / 5.0) / 0.2, 1e-9);
 }
 
@@ -76,12 +79,12 @@ TEST(ChirpTest, FrequencyLimits) {
 // gains after the pre-delay, repeated every period.
 TEST(ChirpTest, EngineLevelsDelayAndPeriod) {
   const ChirpSettings settings{100, 10000, 0.1};
-  const ChirpSweepParameters p = ChirpSweepFor(settings, 0, 48000, 48000);
+  const ChirpSweepParameters p = ChirpSweepFor(settings, AcqType::TimeDomain1ch, 48000, 48000);
   const std::vector<double> unit = BuildChirpArray(p, p.length);
 
   GeneratedFrames sync;
   ASSERT_TRUE(sync.Start(Selection(17, 24, 3), WithChirp(settings)));
-  const ChirpSweepParameters full = ChirpSweepFor(settings, 3, 48000, 48000);
+  const ChirpSweepParameters full = ChirpSweepFor(settings, AcqType::ImpulseViaChirp, 48000, 48000);
   const std::vector<double> full_unit = BuildChirpArray(full, full.length);
   const std::vector<Frame> s = sync.Fill(full.length, 24);
   for (std::int32_t k = 0; k < full.length; ++k) {
@@ -112,7 +115,7 @@ TEST(ChirpTest, IntermodulationPairKeepsTheFrequencyRatio) {
   const ChirpSettings settings{};
   GeneratedFrames run;
   ASSERT_TRUE(run.Start(selection, WithChirp(settings)));
-  const ChirpSweepParameters p = ChirpSweepFor(settings, 17, 48000, 48000);
+  const ChirpSweepParameters p = ChirpSweepFor(settings, AcqType::Intermodulation, 48000, 48000);
   const std::vector<Frame> frames = run.Fill(2 * p.length, 24);
   const std::vector<double> c = BuildChirpArray(p, p.length);
   // Find D from the output: the delay that explains output 1 as the sum of two half chirps.
@@ -133,7 +136,8 @@ TEST(ChirpTest, HarmonicDistortionPlaysTheReferenceChirp) {
   selection.async_chirp_delay = 50;
   GeneratedFrames run;
   ASSERT_TRUE(run.Start(selection));
-  const ChirpSweepParameters p = ChirpSweepFor(ChirpSettings{}, 16, 48000, 48000);
+  const ChirpSweepParameters p =
+      ChirpSweepFor(ChirpSettings{}, AcqType::HarmonicDistortion, 48000, 48000);
   const std::vector<double> c = BuildChirpArray(p, p.length);
   const std::vector<Frame> frames = run.Fill(p.length + 100, 24);
   for (std::int32_t m = 0; m < p.length + 100; ++m) {
@@ -155,7 +159,7 @@ TEST(ChirpTest, Output2FadesOutAtTheCutoff) {
   selection.gain2 = selection.gain1;
   GeneratedFrames run;
   ASSERT_TRUE(run.Start(selection, WithChirp(settings)));
-  const ChirpSweepParameters p = ChirpSweepFor(settings, 8, 48000, 48000);
+  const ChirpSweepParameters p = ChirpSweepFor(settings, AcqType::FreqRespMagPhase, 48000, 48000);
   const std::vector<Frame> frames = run.Fill(p.length, 24);
   const double r = std::pow(p.stop_hz / p.start_hz, 1.0 / p.length);
   const auto cutoff_index =

@@ -50,8 +50,9 @@ struct GeneratedFrames {
 
 inline StimulusSelection Selection(int stim_code, int bits = 24, int acq_type = 0) {
   StimulusSelection selection;
-  selection.stim_code = stim_code;
-  selection.acq_type = acq_type;
+  // Casts, not the validating conversions: a test may hand the generator a code off the list.
+  selection.stim_code = static_cast<StimCode>(stim_code);
+  selection.acq_type = static_cast<AcqType>(acq_type);
   selection.play_bits = bits;
   selection.gain1 = 0.5;
   selection.gain2 = 0.25;

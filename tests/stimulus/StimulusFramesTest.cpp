@@ -127,7 +127,8 @@ TEST(StimulusFramesTest, EngineBlocksAfterTheLeadInAreTheGeneratedFrames) {
 
     GeneratedFrames engine;
     ASSERT_TRUE(engine.Start(selection));
-    SyncOutputSequence sequence(engine.generator, c.code, c.bits, selection.period_length, timing);
+    SyncOutputSequence sequence(engine.generator, selection.stim_code, c.bits,
+                                selection.period_length, timing);
     sequence.Restart(c.lead_in);
     std::vector<std::uint8_t> played;
     while (played.size() < (c.lead_in + expected.size()) * FrameBytes(c.bits)) {

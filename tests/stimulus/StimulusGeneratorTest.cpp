@@ -24,8 +24,9 @@ TEST(StimulusGeneratorTest, BlocksJoinWithoutDiscontinuity) {
       StimulusSettings settings;
       settings.envelope = {1, 500};
       settings.wav_file_name = "short.wav";
-      const int acq = type.code == 16 ? 22 : (type.code == 17 ? 3 : 0);
-      const StimulusSelection selection = Selection(type.code, bits, acq);
+      const int code = ToInt(type.code);
+      const int acq = code == 16 ? 22 : (code == 17 ? 3 : 0);
+      const StimulusSelection selection = Selection(code, bits, acq);
       constexpr std::int32_t kFrames = 30000;
 
       GeneratedFrames whole;
@@ -35,7 +36,7 @@ TEST(StimulusGeneratorTest, BlocksJoinWithoutDiscontinuity) {
       GeneratedFrames blocks;
       ASSERT_TRUE(blocks.Start(selection, settings, DefaultToneLists(), ShortWav()));
       std::vector<std::uint8_t> buffer(kFrames * FrameBytes(bits));
-      std::mt19937 random(static_cast<unsigned>(type.code * 100 + bits));
+      std::mt19937 random(static_cast<unsigned>(code * 100 + bits));
       for (std::int32_t first = 0; first < kFrames;) {
         const std::int32_t last = std::min<std::int32_t>(
             kFrames - 1, first + std::uniform_int_distribution<std::int32_t>(0, 2500)(random));
@@ -49,7 +50,7 @@ TEST(StimulusGeneratorTest, BlocksJoinWithoutDiscontinuity) {
         ASSERT_EQ(got[i], expected[i]) << "frame " << i;
         any_sound = any_sound || got[i].left != 0;
       }
-      EXPECT_EQ(any_sound, type.code != kStimNone);
+      EXPECT_EQ(any_sound, code != kStimNone);
     }
   }
 }
@@ -116,7 +117,7 @@ TEST(StimulusTableTest, ListOrderCodesAndEngines) {
   const auto types = StimulusTypes();
   ASSERT_EQ(types.size(), 19u);
   const std::vector<int> codes = {0, 1, 2, 17, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99};
-  for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(types[i].code, codes[i]) << i;
+  for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(ToInt(types[i].code), codes[i]) << i;
   EXPECT_EQ(types[3].name, "Chirp (synchronous)");
   EXPECT_EQ(types[6].name, "MLS/Pink(synchronous)");
   EXPECT_EQ(types[10].name, "Stepped Tones(synchronous)");

@@ -2,9 +2,11 @@
 
 #include "config/ConfigWalk.h"
 #include "config/IniFile.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/CfgStim.h"
 #include "stimulus/OutputGain.h"
 #include "stimulus/StimulusPanels.h"
+#include "stimulus/StimulusTable.h"
 
 namespace vireon {
 namespace {
@@ -53,7 +55,8 @@ TEST(StimulusPanelsTest, PanelsPerStimulusInWindowOrder) {
            Case{14, 0, 24, {}},
            Case{99, 0, 24, {}},
        }) {
-    EXPECT_EQ(PanelsForStimulus(c.code, c.acq, c.bits), c.panels) << c.code << "/" << c.acq;
+    EXPECT_EQ(PanelsForStimulus(*StimCodeOf(c.code), *AcqTypeOf(c.acq), c.bits), c.panels)
+        << c.code << "/" << c.acq;
   }
   EXPECT_EQ(PanelCaption(kOutput2LowPass), "LPF on Output 2 (chirps)");
   EXPECT_EQ(PanelCaption(kMinInterSilence), "Min. Inter-Silence");

@@ -19,7 +19,9 @@
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
 #include "program/MeasuringStation.h"
+#include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
+#include "stimulus/StimulusTable.h"
 #include "widgets/TEditRealSpin.h"
 
 namespace vireon {
@@ -48,8 +50,9 @@ class AcqWindow : public ::testing::Test {
   AcquisitionExtras& Extras() { return Controller().Extras(); }
 
   void Select(int stim_code, int acq_type) {
-    Controller().SelectStimulus(stim_code);
-    ASSERT_TRUE(Controller().SelectAcquisition(acq_type)) << stim_code << "/" << acq_type;
+    Controller().SelectStimulus(*StimCodeOf(stim_code));
+    ASSERT_TRUE(Controller().SelectAcquisition(*AcqTypeOf(acq_type)))
+        << stim_code << "/" << acq_type;
     form_.Refresh();
   }
 

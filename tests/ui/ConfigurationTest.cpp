@@ -13,8 +13,8 @@
 #include "common/DateTime.h"
 #include "config/IniFile.h"
 #include "files/FileIO_Data.h"
-#include "measure/AcquisitionTypes.h"
 #include "program/ProgramLifecycle.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/AcquisitionCompatibility.h"
 
 namespace vireon {
@@ -84,9 +84,11 @@ TEST_F(ConfigurationWindow, SettingsSurviveARestart) {
   form_.Station().Stimulus().chirp.time_length_s = 1.5;
   form_.Station().Timing().latency_48k_s = 0.08;
   int chosen = 1;
-  while (!IsAcquisitionCompatible(form_.Controller().StimCode(), chosen)) ++chosen;
-  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(ItemOfAcqType(chosen));
-  ASSERT_EQ(form_.Controller().AcqType(), chosen);
+  while (!IsAcquisitionCompatible(form_.Controller().SelectedStimulus(), *AcqTypeOf(chosen))) {
+    ++chosen;
+  }
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(ItemOfAcqType(*AcqTypeOf(chosen)));
+  ASSERT_EQ(ToInt(form_.Controller().SelectedAcquisition()), chosen);
   MenuItem("DefaultsTrackChanges")->trigger();
   QComboBox* input2 = Find<QComboBox>(form_, "cbxInput2");
   input2->setCurrentIndex(3);  // "Mic 2"
@@ -100,8 +102,9 @@ TEST_F(ConfigurationWindow, SettingsSurviveARestart) {
   Restart again(Context(), windows_.Context());
   EXPECT_EQ(again.form.Station().Stimulus().chirp.time_length_s, 1.5);
   EXPECT_EQ(again.form.Station().Timing().latency_48k_s, 0.08);
-  EXPECT_EQ(again.form.Controller().AcqType(), chosen);
-  EXPECT_EQ(Find<QComboBox>(again.form, "cAcquisition")->currentIndex(), ItemOfAcqType(chosen));
+  EXPECT_EQ(ToInt(again.form.Controller().SelectedAcquisition()), chosen);
+  EXPECT_EQ(Find<QComboBox>(again.form, "cAcquisition")->currentIndex(),
+            ItemOfAcqType(*AcqTypeOf(chosen)));
   EXPECT_FALSE(MenuItemOf(again.form, "DefaultsTrackChanges")->isChecked());
   EXPECT_EQ(again.form.Station().Audio().Settings().InSel2, 3);
   EXPECT_EQ(Find<QComboBox>(again.form, "cbxInput2")->currentIndex(), 3);

@@ -139,11 +139,11 @@ TEST_F(MainWindow, StimulusItemsMapToCodesAndIncompatibleTypesAreRefused) {
   };
   for (const auto& c : cases) {
     stimulus->setCurrentIndex(c.stimulus_item);
-    EXPECT_EQ(form_.Controller().StimCode(), c.stim_code);
+    EXPECT_EQ(ToInt(form_.Controller().SelectedStimulus()), c.stim_code);
     EXPECT_EQ(acquisition->currentIndex(), c.kept_item) << c.stimulus_item;
     acquisition->setCurrentIndex(c.refused_item);
     EXPECT_EQ(acquisition->currentIndex(), c.kept_item) << c.stimulus_item;
-    EXPECT_EQ(form_.Controller().AcqType(), c.kept_item);
+    EXPECT_EQ(ToInt(form_.Controller().SelectedAcquisition()), c.kept_item);
   }
   EXPECT_TRUE(messages_.empty());
 
@@ -203,8 +203,8 @@ TEST_F(MainWindow, StartMeasuresOnTheSimulatedCardUntilEscStops) {
   // In real time the card measures the bench as it does on the fast clock, whose results follow
   // the bench's filters.
   BenchStation fast(BuiltInBench(), folder_ / "fast");
-  fast.controller().SelectStimulus(4);
-  ASSERT_TRUE(fast.controller().SelectAcquisition(8));
+  fast.controller().SelectStimulus(StimCode::MlsSynchronous);
+  ASSERT_TRUE(fast.controller().SelectAcquisition(AcqType::FreqRespMagPhase));
   fast.controller().ClickStart();
   ASSERT_TRUE(fast.RunUntil([&] { return fast.controller().FreqRec().FNumPoints > 0; }, 10.0));
   const std::vector<double> expected = RelativeResponse(fast.controller().FreqRec());

@@ -21,7 +21,9 @@
 #include "UiTestSupport.h"
 #include "files/WavFile.h"
 #include "files/WavFileWrite.h"
+#include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
+#include "stimulus/StimulusTable.h"
 #include "stimulus/ui/TCfgStimForm.h"
 #include "stimulus/ui/TWaveletBurstForm.h"
 #include "widgets/TEditRealSpin.h"
@@ -113,11 +115,11 @@ TEST_F(StimWindow, ShowsOnlyThePanelsOfTheStimulusTopToBottom) {
   };
   const std::vector<Case> cases = {
       {0,
-       kAcqHarmonicDistortion,
+       ToInt(AcqType::HarmonicDistortion),
        24,
        "Chirp (ReSync)",
        {"gbChirp", "cbInvertAlternate", "bbSaveWav", "pnChirpLPF"}},
-      {17, kAcqFreqRespMagPhase, 16, "Chirp (synchronous)", {"gbChirp", "bbSaveWav"}},
+      {17, ToInt(AcqType::FreqRespMagPhase), 16, "Chirp (synchronous)", {"gbChirp", "bbSaveWav"}},
       {1, 0, 24, "MLS (ReSync)", {"gbMLSLength"}},
       {5, 0, 24, "MLS/Pink(synchronous)", {"gbMLSLength", "cbInvertAlternate"}},
       {6,
@@ -126,7 +128,11 @@ TEST_F(StimWindow, ShowsOnlyThePanelsOfTheStimulusTopToBottom) {
        "Fixed Tones (synchronous)",
        {"bbEditTones1", "gbEnvelope", "gbEnvelopeLength", "cbInvertAlternate", "gbInterSilence"}},
       {8, 0, 24, "Fixed Tones (2ch asynch)", {"bbEditTones1", "bbEditTones2"}},
-      {9, kAcqImpedance, 24, "Stepped Tones(synchronous)", {"bbEditSteps1", "gbInterSilence"}},
+      {9,
+       ToInt(AcqType::Impedance),
+       24,
+       "Stepped Tones(synchronous)",
+       {"bbEditSteps1", "gbInterSilence"}},
       {11, 0, 24, "Stepped Tones(2ch asynch)", {"bbEditSteps1", "bbEditSteps2"}},
       {12, 0, 24, "WAV File (synch)", {"gbWaveFile", "cbInvertAlternate", "gbInterSilence"}},
       {16,
@@ -139,7 +145,9 @@ TEST_F(StimWindow, ShowsOnlyThePanelsOfTheStimulusTopToBottom) {
   form_.show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    form_.ShowFor({.stim_code = c.stim_code, .acq_type = c.acq_type, .play_bits = c.play_bits});
+    form_.ShowFor({.stim_code = *StimCodeOf(c.stim_code),
+                   .acq_type = *AcqTypeOf(c.acq_type),
+                   .play_bits = c.play_bits});
     EXPECT_EQ(Find<QPushButton>(form_, "bbTitle")->text(), c.title);
     EXPECT_EQ(ShownPanels(), c.panels);
     form_.layout()->activate();
@@ -179,7 +187,10 @@ TEST_F(StimWindow, MlsLengthIsAPowerOfTwoWithinTheTables) {
 }
 
 TEST_F(StimWindow, ChirpFieldsStayWithinTheirRangesAndTheSampleRates) {
-  form_.ShowFor({.stim_code = 0, .acq_type = 0, .play_rate = 48000, .record_rate = 44100});
+  form_.ShowFor({.stim_code = StimCode::ChirpResync,
+                 .acq_type = AcqType::TimeDomain1ch,
+                 .play_rate = 48000,
+                 .record_rate = 44100});
   struct Case {
     const char* field;
     const char* entry;
@@ -199,7 +210,10 @@ TEST_F(StimWindow, ChirpFieldsStayWithinTheirRangesAndTheSampleRates) {
     EXPECT_DOUBLE_EQ(settings_.chirp.*c.setting, c.expected);
   }
   // The stop limit follows the rates the window is shown for.
-  form_.ShowFor({.stim_code = 0, .acq_type = 0, .play_rate = 192000, .record_rate = 192000});
+  form_.ShowFor({.stim_code = StimCode::ChirpResync,
+                 .acq_type = AcqType::TimeDomain1ch,
+                 .play_rate = 192000,
+                 .record_rate = 192000});
   Enter("ersChirpStop", "200000");
   EXPECT_DOUBLE_EQ(settings_.chirp.stop_hz, 96000);
 
@@ -214,7 +228,7 @@ TEST_F(StimWindow, ChirpFieldsStayWithinTheirRangesAndTheSampleRates) {
 
 TEST_F(StimWindow, ResponseAcquisitionsShowTheFixedChirpLimits) {
   const QString hint = "Chirp freq limits cannot be selected for Impulse or Frequency Response";
-  form_.ShowFor({.stim_code = 0, .acq_type = kAcqFreqRespMagPhase});
+  form_.ShowFor({.stim_code = StimCode::ChirpResync, .acq_type = AcqType::FreqRespMagPhase});
   EXPECT_TRUE(Find<QWidget>(form_, "ersChirpStart")->isHidden());
   EXPECT_TRUE(Find<QWidget>(form_, "ersChirpStop")->isHidden());
   EXPECT_FALSE(Find<QWidget>(form_, "lbChirpStartFixed")->isHidden());
@@ -222,7 +236,7 @@ TEST_F(StimWindow, ResponseAcquisitionsShowTheFixedChirpLimits) {
   EXPECT_EQ(Text("lbChirpStopFixed"), " ( Fs/2 [Hz] )");
   EXPECT_EQ(Find<QWidget>(form_, "gbChirp")->toolTip(), hint);
 
-  form_.ShowFor({.stim_code = 17, .acq_type = 0});
+  form_.ShowFor({.stim_code = StimCode::ChirpSynchronous, .acq_type = AcqType::TimeDomain1ch});
   EXPECT_FALSE(Find<QWidget>(form_, "ersChirpStart")->isHidden());
   EXPECT_TRUE(Find<QWidget>(form_, "lbChirpStopFixed")->isHidden());
   EXPECT_TRUE(Find<QWidget>(form_, "gbChirp")->toolTip().isEmpty());
@@ -316,7 +330,10 @@ TEST_F(StimWindow, WaveFileLinesDescribeTheLoadedFile) {
 // 48 kHz); the file holds it scaled so that its loudest sample is at full scale, then silence.
 TEST_F(StimWindow, SavesTheCurrentChirpAsAWavFile) {
   settings_.chirp = {.start_hz = 1000, .stop_hz = 1000, .time_length_s = 0.01};
-  form_.ShowFor({.stim_code = 17, .acq_type = 0, .play_rate = 48000, .record_rate = 48000});
+  form_.ShowFor({.stim_code = StimCode::ChirpSynchronous,
+                 .acq_type = AcqType::TimeDomain1ch,
+                 .play_rate = 48000,
+                 .record_rate = 48000});
   wav_choice_ = WavSaveChoice{.bits = 24, .stereo = false, .samples = 600};
   next_file_ = folder_ / "chirp.wav";
   Click("bbSaveWav");

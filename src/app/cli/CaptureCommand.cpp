@@ -85,12 +85,12 @@ int Capture(const CaptureOptions& options) {
 
   // Planned as a start of the pair, but for one raw capture of the asked length.
   const AcquisitionSettings acquisition =
-      SelectedAcquisition(settings, options.stim_code, choice.acq_type);
+      SelectedAcquisition(settings, choice.type->code, choice.acq_type);
   MlsTableStore mls_store(station.DataDirectory());
   const ToneLists fixed_tones;
   Notices notices;
   const std::optional<StartPlan> plan =
-      PlanStart({.stim_code = options.stim_code,
+      PlanStart({.stim_code = choice.type->code,
                  .acq_type = choice.acq_type,
                  .acquisition = acquisition,
                  .stimulus = station.Stimulus(),

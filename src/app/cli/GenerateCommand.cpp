@@ -62,13 +62,13 @@ int Generate(const GenerateOptions& options) {
   // Planned as a start of the pair on uncalibrated devices: no device is opened, so the output
   // does not depend on the cards present or on their calibration files.
   const AcquisitionSettings acquisition =
-      SelectedAcquisition(settings, options.stim_code, choice.acq_type);
+      SelectedAcquisition(settings, choice.type->code, choice.acq_type);
   const std::filesystem::path data_directory = DataDirectory(Environment::Process());
   MlsTableStore mls_store(data_directory);
   const ToneLists fixed_tones;
   Notices notices;
   const std::optional<StartPlan> plan =
-      PlanStartOn({.stim_code = options.stim_code,
+      PlanStartOn({.stim_code = choice.type->code,
                    .acq_type = choice.acq_type,
                    .acquisition = acquisition,
                    .stimulus = settings.stimulus,

@@ -51,7 +51,7 @@ int Measure(const MeasureOptions& options) {
   controller.Extras() = settings.acquisition_extras;
   controller.Tracking() = settings.tracking;
   controller.Acquisition() = settings.acquisition;
-  controller.SelectStimulus(options.stim_code);
+  controller.SelectStimulus(choice.type->code);
   controller.SelectAcquisition(choice.acq_type);
   if (controller.Acquisition().avg_type == kAverageDecay) {
     throw UsageError("--avg cannot be used with \"Decay\" averaging");

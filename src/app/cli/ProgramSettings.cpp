@@ -15,8 +15,8 @@ ProgramSettings LoadProgramSettings(const SettingsOptions& options) {
   return settings;
 }
 
-AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, int stim_code,
-                                        int acq_type) {
+AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, StimCode stim_code,
+                                        AcqType acq_type) {
   AcquisitionSettings acquisition = settings.acquisition;
   settings.acquisition_formats.Apply(acq_type, acquisition);
   ForceAcquisitionRules(stim_code, acq_type, acquisition);

@@ -31,7 +31,7 @@ ProgramSettings LoadProgramSettings(const SettingsOptions& options);
 
 // The acquisition settings as selecting the pair in the main window leaves them: the type's
 // kept values over the settings, with the combination's forced rules.
-AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, int stim_code,
-                                        int acq_type);
+AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, StimCode stim_code,
+                                        AcqType acq_type);
 
 }  // namespace vireon::cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/cli/ExitCodes.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/AcquisitionCompatibility.h"
 
 namespace vireon::cli {
@@ -20,16 +21,19 @@ StimulusChoice ChooseStimulus(int stim_code, std::optional<int> acq_type) {
   const StimulusType* type = FindStimulus(stim_code);
   if (type == nullptr) throw UsageError("Unknown stimulus code " + std::to_string(stim_code));
   if (!acq_type) {
-    const std::optional<int> first = FirstCompatibleAcquisition(stim_code);
+    const std::optional<AcqType> first = FirstCompatibleAcquisition(type->code);
     if (!first) throw UsageError("No acquisition type is compatible with this stimulus");
     return {type, *first};
   }
-  const int acq = *acq_type == 27 ? 99 : *acq_type;
-  if (!IsAcquisitionCompatible(stim_code, acq)) {
-    throw UsageError("Acquisition type " + std::to_string(acq) +
+  // 27 is the list item of "Custom Acquisition", whose code is 99.
+  const std::optional<AcqType> acq =
+      *acq_type == kAcquisitionItemCount - 1 ? AcqTypeOfItem(*acq_type) : AcqTypeOf(*acq_type);
+  if (!acq) throw UsageError("Unknown acquisition type " + std::to_string(*acq_type));
+  if (!IsAcquisitionCompatible(type->code, *acq)) {
+    throw UsageError("Acquisition type " + std::to_string(ToInt(*acq)) +
                      " is not compatible with stimulus " + std::to_string(stim_code));
   }
-  return {type, acq};
+  return {type, *acq};
 }
 
 }  // namespace vireon::cli

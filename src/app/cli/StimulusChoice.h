@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "record/AcqType.h"
 #include "stimulus/CfgStim.h"
 #include "stimulus/StimulusSelection.h"
 #include "stimulus/StimulusTable.h"
@@ -18,7 +19,7 @@ void AddStimulusOptions(CLI::App& command, int& stim_code, std::optional<int>& a
 // compatibility rule refuses.
 struct StimulusChoice {
   const StimulusType* type;
-  int acq_type;
+  AcqType acq_type;
 };
 StimulusChoice ChooseStimulus(int stim_code, std::optional<int> acq_type);
 

@@ -75,7 +75,7 @@ void LivePlots::ResetRecords() {
     // A live view follows one acquisition type and no formats: it loads no weighting.
     shown.display.emplace(
         DefaultPlotRecord(context_->files.Defaults),
-        [](const std::string&) { return std::optional<TWeighting>(); }, 0);
+        [](const std::string&) { return std::optional<TWeighting>(); }, AcqType::TimeDomain1ch);
     shown.type.reset();
   }
 }

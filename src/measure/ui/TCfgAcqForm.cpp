@@ -18,11 +18,11 @@
 
 #include "measure/AcquisitionFormats.h"
 #include "measure/AcquisitionPanels.h"
-#include "measure/AcquisitionTypes.h"
 #include "measure/MeasurementController.h"
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
 #include "plot/render/QtText.h"
+#include "record/AcqTypeTable.h"
 #include "record/FftWindows.h"
 #include "widgets/TEditRealSpin.h"
 
@@ -441,19 +441,21 @@ void TCfgAcqForm::WindowPicked() {
   controller_.Acquisition().window = code;
   // Each engine keeps its own window, so the choice must survive a change of stimulus.
   AcquisitionExtras& extras = controller_.Extras();
-  (IsSynchronousStimulus(controller_.StimCode()) ? extras.window_sync : extras.window_async) = code;
+  (IsSynchronousStimulus(controller_.SelectedStimulus()) ? extras.window_sync
+                                                         : extras.window_async) = code;
   Edited();
 }
 
 void TCfgAcqForm::Edited() {
-  ForceAcquisitionRules(controller_.StimCode(), controller_.AcqType(), controller_.Acquisition());
+  ForceAcquisitionRules(controller_.SelectedStimulus(), controller_.SelectedAcquisition(),
+                        controller_.Acquisition());
   Refresh();
   if (hooks_.changed) hooks_.changed();
 }
 
 void TCfgAcqForm::ShowPanels() {
-  const int acq_type = controller_.AcqType();
-  const AcquisitionPanels panels = PanelsFor(controller_.StimCode(), acq_type);
+  const AcqType acq_type = controller_.SelectedAcquisition();
+  const AcquisitionPanels panels = PanelsFor(controller_.SelectedStimulus(), acq_type);
   edges_->setVisible(panels.window_edges);
   rta_->setVisible(panels.rta);
   impedance_->setVisible(panels.impedance);
@@ -477,7 +479,7 @@ void TCfgAcqForm::ShowPanels() {
   component_button_->setText(panels.wavelet_parameters ? "Analysis Parameters"
                                                        : "Edit Component Track");
   component_button_->setToolTip(panels.wavelet_parameters ? kNotAvailable : "");
-  title_->setText(ToQString(AcquisitionName(acq_type)));
+  title_->setText(ToQString(FactsOf(acq_type).name));
 }
 
 void TCfgAcqForm::Refresh() {

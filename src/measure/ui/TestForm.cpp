@@ -21,7 +21,6 @@
 
 #include "common/DateTime.h"
 #include "common/VireonError.h"
-#include "measure/AcquisitionTypes.h"
 #include "measure/PassBuilder.h"
 #include "measure/ui/AcquisitionItemDelegate.h"
 #include "measure/ui/MlsWaitWindow.h"
@@ -33,6 +32,7 @@
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
 #include "program/ProgramLifecycle.h"
+#include "record/AcqTypeTable.h"
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/MlsSequence.h"
 #include "stimulus/MlsTables.h"
@@ -82,7 +82,7 @@ TTestForm::TTestForm(TestFormContext context, QWidget* parent)
   station_.Controller().SetToneLists(tones_);
   station_.Controller().events.OnStarted = [this] {
     if (display_) {
-      display_->SetDomain(ShowsTimeData(Controller().AcqType())
+      display_->SetDomain(FactsOf(Controller().SelectedAcquisition()).shows_time
                               ? PrimaryDisplay::Domain::kTime
                               : PrimaryDisplay::Domain::kFrequency);
     }
@@ -141,12 +141,11 @@ void TTestForm::BuildWindow() {
   postprocess_box_->setEnabled(false);
 
   for (const StimulusType& type : StimulusTypes()) stimulus_box_->addItem(ToQString(type.name));
-  for (int item = 0; item < kAcquisitionItemCount; ++item) {
-    acquisition_box_->addItem(ToQString(AcquisitionName(AcqTypeOfItem(item))));
-  }
+  for (const AcqTypeFacts& type : AcqTypeTable()) acquisition_box_->addItem(ToQString(type.name));
   acquisition_box_->setItemDelegate(new AcquisitionItemDelegate(
       [this](int item) {
-        return IsAcquisitionCompatible(Controller().StimCode(), AcqTypeOfItem(item));
+        const std::optional<AcqType> type = AcqTypeOfItem(item);
+        return type && IsAcquisitionCompatible(Controller().SelectedStimulus(), *type);
       },
       acquisition_box_));
   ShowStimulusOfController();
@@ -279,7 +278,7 @@ void TTestForm::SetPrimaryPlot(TPlotForm* window, TDataMeas initial_record) {
   primary_plot_ = window;
   display_.emplace(std::move(initial_record),
                    WeightingFilesIn(context_.data_directory, weighting_notices_),
-                   Controller().AcqType());
+                   Controller().SelectedAcquisition());
   connect(window, &TPlotForm::StartRequested, this, &TTestForm::RequestStart);
   connect(window, &TPlotForm::PreFormatLoaded, this,
           [this](const PlotFormat& format) { display_->SetPreFormat(format); });
@@ -302,8 +301,10 @@ void TTestForm::cStimulusChange(int item) {
 
 // An incompatible type is refused without a word: the list shows the kept type again.
 void TTestForm::cAcquisitionChange(int item) {
-  if (item >= 0) Controller().SelectAcquisition(AcqTypeOfItem(item));
-  if (display_) display_->SelectAcquisition(Controller().AcqType());
+  if (const std::optional<AcqType> type = AcqTypeOfItem(item)) {
+    Controller().SelectAcquisition(*type);
+  }
+  if (display_) display_->SelectAcquisition(Controller().SelectedAcquisition());
   ShowAcquisitionOfController();
   RefreshConfigWindows();
 }
@@ -311,7 +312,7 @@ void TTestForm::cAcquisitionChange(int item) {
 void TTestForm::ShowStimulusOfController() {
   const auto stimuli = StimulusTypes();
   const auto current = std::find_if(stimuli.begin(), stimuli.end(), [this](const auto& type) {
-    return type.code == Controller().StimCode();
+    return type.code == Controller().SelectedStimulus();
   });
   const QSignalBlocker quiet(stimulus_box_);
   stimulus_box_->setCurrentIndex(static_cast<int>(current - stimuli.begin()));
@@ -319,7 +320,7 @@ void TTestForm::ShowStimulusOfController() {
 
 void TTestForm::ShowAcquisitionOfController() {
   const QSignalBlocker quiet(acquisition_box_);
-  acquisition_box_->setCurrentIndex(ItemOfAcqType(Controller().AcqType()));
+  acquisition_box_->setCurrentIndex(ItemOfAcqType(Controller().SelectedAcquisition()));
   acquisition_box_->view()->viewport()->update();
 }
 

@@ -161,7 +161,7 @@ void TTestForm::LoadSoftwareConfig(const std::filesystem::path& file) {
   ApplyOutputLevels();
   ShowStimulusOfController();
   ShowAcquisitionOfController();
-  if (display_) display_->SelectAcquisition(Controller().AcqType());
+  if (display_) display_->SelectAcquisition(Controller().SelectedAcquisition());
   audio_window_->Refresh();
   ShowDevicePanels();
   RefreshConfigWindows();

@@ -146,8 +146,8 @@ void TTestForm::OpenStepEditor(int channel) {
 void TTestForm::RefreshConfigWindows() {
   const TADDASettings& audio = station_.Audio().Settings();
   StimulusSelection selection;
-  selection.stim_code = Controller().StimCode();
-  selection.acq_type = Controller().AcqType();
+  selection.stim_code = Controller().SelectedStimulus();
+  selection.acq_type = Controller().SelectedAcquisition();
   selection.play_rate = audio.PlayRate;
   selection.record_rate = audio.RecRate;
   selection.play_bits = audio.PlayBits;

@@ -92,8 +92,7 @@ TCfgStimForm::TCfgStimForm(StimulusSettings& settings, StimFormHooks hooks, QWid
 
 void TCfgStimForm::ShowFor(const StimulusSelection& selection) {
   selection_ = selection;
-  const StimulusType* type = FindStimulus(selection.stim_code);
-  title_->setText(type != nullptr ? ToQString(type->name) : QString());
+  title_->setText(ToQString(FactsOf(selection.stim_code).name));
   ShowChirpLimits();
   const std::vector<StimulusPanel> shown =
       PanelsForStimulus(selection.stim_code, selection.acq_type, selection.play_bits);

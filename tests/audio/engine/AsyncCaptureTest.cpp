@@ -17,7 +17,7 @@ constexpr std::int32_t kLatency = 37;
 struct Noise {
   explicit Noise(int bits) {
     StimulusSelection selection;
-    selection.stim_code = 14;
+    selection.stim_code = StimCode::WhiteNoise;
     selection.play_bits = bits;
     selection.gain1 = 0.5;
     selection.gain2 = 0.25;

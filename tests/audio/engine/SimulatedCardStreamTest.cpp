@@ -20,7 +20,7 @@ namespace {
 
 StimulusSelection WhiteNoise(int bits) {
   StimulusSelection selection;
-  selection.stim_code = 14;
+  selection.stim_code = StimCode::WhiteNoise;
   selection.play_bits = bits;
   selection.gain1 = 0.5;
   selection.gain2 = 0.25;
