@@ -30,7 +30,7 @@
 #include "audio/engine/PumpThread.h"
 #include "audio/engine/StreamingEngine.h"
 #include "common/Notices.h"
-#include "stimulus/StimulusGenerator.h"
+#include "stimulus/generators/StimulusGenerator.h"
 
 namespace vireon {
 namespace {

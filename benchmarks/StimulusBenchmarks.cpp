@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "common/Notices.h"
-#include "stimulus/MlsRecovery.h"
-#include "stimulus/MlsTables.h"
-#include "stimulus/SamplePacking.h"
-#include "stimulus/StimulusGenerator.h"
 #include "stimulus/StimulusTable.h"
+#include "stimulus/generators/StimulusGenerator.h"
+#include "stimulus/mls/MlsRecovery.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 namespace {

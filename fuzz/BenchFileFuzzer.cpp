@@ -14,7 +14,7 @@
 #include "audio/devices/simulated/BenchFile.h"
 #include "audio/devices/simulated/SimulatedCard.h"
 #include "common/VireonError.h"
-#include "stimulus/SamplePacking.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzRequire.h"
-#include "stimulus/MlsRecovery.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsRecovery.h"
+#include "stimulus/mls/MlsTables.h"
 
 using vireon::fuzzing::Require;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "FuzzRequire.h"
-#include "stimulus/StepListFile.h"
+#include "stimulus/tones/StepListFile.h"
 
 using vireon::fuzzing::Require;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzRequire.h"
-#include "stimulus/ToneSetFile.h"
+#include "stimulus/tones/ToneSetFile.h"
 
 using vireon::fuzzing::Require;
 

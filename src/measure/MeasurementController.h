@@ -8,17 +8,17 @@
 #include <string>
 
 #include "common/Notices.h"
-#include "measure/AcquisitionAnalysis.h"
-#include "measure/AcquisitionConfig.h"
-#include "measure/AcquisitionFormats.h"
-#include "measure/AcquisitionSettings.h"
 #include "measure/ControllerPorts.h"
-#include "measure/PassBuilder.h"
+#include "measure/acquisition/AcquisitionConfig.h"
+#include "measure/acquisition/AcquisitionFormats.h"
+#include "measure/acquisition/AcquisitionSettings.h"
+#include "measure/analysis/AcquisitionAnalysis.h"
+#include "measure/analysis/PassBuilder.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
-#include "stimulus/MlsTables.h"
-#include "stimulus/StimulusGenerator.h"
-#include "stimulus/ToneSet.h"
+#include "stimulus/generators/StimulusGenerator.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "measure/AcquisitionViews.h"
+#include "measure/acquisition/AcquisitionViews.h"
 #include "plot/format/PlotFormat.h"
 #include "record/AcqTypeTable.h"
 #include "record/DataObj.h"

@@ -11,16 +11,16 @@
 #include "audio/settings/PeriodTimingSettings.h"
 #include "audio/settings/TimingSettings.h"
 #include "common/VireonError.h"
-#include "measure/AcquisitionTypes.h"
-#include "measure/ChirpDeconvolution.h"
 #include "measure/SyncStartCheck.h"
+#include "measure/acquisition/AcquisitionTypes.h"
+#include "measure/analysis/ChirpDeconvolution.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/CfgStim.h"
-#include "stimulus/ChirpGenerator.h"
-#include "stimulus/MlsSequence.h"
-#include "stimulus/OutputGain.h"
-#include "stimulus/SteppedTones.h"
-#include "stimulus/StimulusPeriod.h"
+#include "stimulus/generators/ChirpGenerator.h"
+#include "stimulus/mls/MlsSequence.h"
+#include "stimulus/output/OutputGain.h"
+#include "stimulus/output/StimulusPeriod.h"
+#include "stimulus/tones/SteppedTones.h"
 
 namespace vireon {
 namespace {

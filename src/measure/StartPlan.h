@@ -10,12 +10,12 @@
 #include "audio/settings/TDeviceCal.h"
 #include "audio/sync/SyncBlockRoutines.h"
 #include "common/Notices.h"
-#include "measure/AcquisitionAnalysis.h"
-#include "measure/AcquisitionSettings.h"
-#include "measure/PassBuilder.h"
-#include "stimulus/MlsTables.h"
+#include "measure/acquisition/AcquisitionSettings.h"
+#include "measure/analysis/AcquisitionAnalysis.h"
+#include "measure/analysis/PassBuilder.h"
 #include "stimulus/StimulusSelection.h"
-#include "stimulus/ToneSet.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
 

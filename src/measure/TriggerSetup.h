@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "audio/engine/LevelTrigger.h"
-#include "measure/AcquisitionConfig.h"
-#include "measure/PassBuilder.h"
+#include "measure/acquisition/AcquisitionConfig.h"
+#include "measure/analysis/PassBuilder.h"
 
 namespace vireon {
 

@@ -7,11 +7,11 @@
 #include "audio/settings/TimingSettings.h"
 #include "config/ConfigWalk.h"
 #include "config/ProgramPreferences.h"
-#include "measure/AcquisitionConfig.h"
-#include "measure/AcquisitionFormats.h"
-#include "measure/AcquisitionSettings.h"
-#include "measure/AcquisitionViews.h"
-#include "measure/ComponentTracking.h"
+#include "measure/acquisition/AcquisitionConfig.h"
+#include "measure/acquisition/AcquisitionFormats.h"
+#include "measure/acquisition/AcquisitionSettings.h"
+#include "measure/acquisition/AcquisitionViews.h"
+#include "measure/acquisition/ComponentTracking.h"
 #include "stimulus/CfgStim.h"
 
 namespace vireon {

@@ -1,6 +1,6 @@
 #include "program/ProgramLifecycle.h"
 
-#include "stimulus/ToneSetFile.h"
+#include "stimulus/tones/ToneSetFile.h"
 
 namespace vireon {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "config/SaveAnswer.h"
-#include "stimulus/ToneSet.h"
+#include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
 

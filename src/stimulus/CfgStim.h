@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/ConfigBindings.h"
-#include "stimulus/SteppedTones.h"
+#include "stimulus/tones/SteppedTones.h"
 
 namespace vireon {
 

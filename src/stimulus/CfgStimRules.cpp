@@ -7,7 +7,7 @@
 #include "common/NumberText.h"
 #include "files/WavFile.h"
 #include "record/DataTypes.h"
-#include "stimulus/ChirpGenerator.h"
+#include "stimulus/generators/ChirpGenerator.h"
 
 namespace vireon {
 

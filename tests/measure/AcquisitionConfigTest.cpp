@@ -1,4 +1,4 @@
-#include "measure/AcquisitionConfig.h"
+#include "measure/acquisition/AcquisitionConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "audio/settings/AudioSettingsConfig.h"
 #include "config/ConfigWalk.h"
 #include "config/IniFile.h"
-#include "measure/AcquisitionFormats.h"
+#include "measure/acquisition/AcquisitionFormats.h"
 #include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "stimulus/CfgStim.h"

@@ -1,4 +1,4 @@
-#include "measure/AcquisitionViews.h"
+#include "measure/acquisition/AcquisitionViews.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "config/ConfigWalk.h"
 #include "config/IniFile.h"
-#include "measure/FrequencyAnalysis.h"
+#include "measure/analysis/FrequencyAnalysis.h"
 #include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/RecordFixtures.h"

@@ -18,7 +18,7 @@
 #include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "stimulus/StimulusTable.h"
-#include "stimulus/ToneSet.h"
+#include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
 namespace {

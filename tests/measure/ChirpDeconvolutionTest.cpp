@@ -1,4 +1,4 @@
-#include "measure/ChirpDeconvolution.h"
+#include "measure/analysis/ChirpDeconvolution.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "record/Averaging.h"
 #include "record/NumericHelpers.h"
 #include "record/RecordFixtures.h"
-#include "stimulus/ChirpGenerator.h"
+#include "stimulus/generators/ChirpGenerator.h"
 
 namespace vireon {
 namespace {

@@ -1,4 +1,4 @@
-#include "measure/FrequencyAnalysis.h"
+#include "measure/analysis/FrequencyAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "measure/HideTones.h"
-#include "measure/SpectrumHold.h"
+#include "measure/analysis/HideTones.h"
+#include "measure/analysis/SpectrumHold.h"
 #include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "record/DataTypes.h"

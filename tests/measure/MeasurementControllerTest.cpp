@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ControllerRig.h"
-#include "measure/AcquisitionTypes.h"
+#include "measure/acquisition/AcquisitionTypes.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/StimulusTable.h"
 

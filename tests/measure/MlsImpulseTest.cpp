@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "measure/MlsImpulse.h"
+#include "measure/analysis/MlsImpulse.h"
 #include "record/RecordFixtures.h"
-#include "stimulus/MlsSequence.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsSequence.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 namespace {

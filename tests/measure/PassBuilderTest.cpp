@@ -1,4 +1,4 @@
-#include "measure/PassBuilder.h"
+#include "measure/analysis/PassBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 
 #include "config/ConfigWalk.h"
 #include "config/IniFile.h"
-#include "measure/ComponentTracking.h"
-#include "measure/SteppedToneAnalysis.h"
+#include "measure/acquisition/ComponentTracking.h"
+#include "measure/analysis/SteppedToneAnalysis.h"
 #include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/FftWindows.h"
-#include "stimulus/SteppedTones.h"
 #include "stimulus/StimulusTable.h"
+#include "stimulus/tones/SteppedTones.h"
 
 namespace vireon {
 namespace {

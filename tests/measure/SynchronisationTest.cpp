@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "measure/PhaseDelayCorrection.h"
 #include "measure/SyncStartCheck.h"
+#include "measure/analysis/PhaseDelayCorrection.h"
 #include "record/AcqTypeTable.h"
 #include "record/DataTypes.h"
 #include "record/RecordFixtures.h"

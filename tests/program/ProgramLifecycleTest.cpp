@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "program/ProgramLifecycle.h"
-#include "stimulus/ToneSetFile.h"
+#include "stimulus/tones/ToneSetFile.h"
 #include "support/TempFolder.h"
 
 namespace vireon {

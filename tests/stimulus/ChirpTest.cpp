@@ -5,7 +5,7 @@
 
 #include "StimulusFixtures.h"
 #include "record/AcqTypeTable.h"
-#include "stimulus/ChirpGenerator.h"
+#include "stimulus/generators/ChirpGenerator.h"
 
 namespace vireon {
 namespace {

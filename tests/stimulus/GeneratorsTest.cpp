@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "StimulusFixtures.h"
-#include "stimulus/Envelope.h"
-#include "stimulus/MlsSequence.h"
-#include "stimulus/SamplePacking.h"
-#include "stimulus/ToneOscillator.h"
-#include "stimulus/WaveletBurst.h"
+#include "stimulus/generators/Envelope.h"
+#include "stimulus/generators/ToneOscillator.h"
+#include "stimulus/generators/WaveletBurst.h"
+#include "stimulus/mls/MlsSequence.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/AtomicFile.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 namespace {

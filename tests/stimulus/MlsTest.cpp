@@ -3,9 +3,9 @@
 #include <numeric>
 #include <vector>
 
-#include "stimulus/MlsRecovery.h"
-#include "stimulus/MlsSequence.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsRecovery.h"
+#include "stimulus/mls/MlsSequence.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/Notices.h"
 #include "stimulus/CfgStim.h"
-#include "stimulus/StimulusGenerator.h"
+#include "stimulus/generators/StimulusGenerator.h"
 
 namespace vireon {
 

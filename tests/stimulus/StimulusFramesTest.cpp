@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "StimulusFixtures.h"
-#include "stimulus/SamplePacking.h"
-#include "stimulus/StimulusFrames.h"
-#include "stimulus/SyncCode.h"
-#include "stimulus/SyncOutputSequence.h"
+#include "stimulus/output/SamplePacking.h"
+#include "stimulus/output/StimulusFrames.h"
+#include "stimulus/output/SyncCode.h"
+#include "stimulus/output/SyncOutputSequence.h"
 
 namespace vireon {
 namespace {

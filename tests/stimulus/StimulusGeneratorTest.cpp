@@ -3,8 +3,8 @@
 #include <random>
 
 #include "StimulusFixtures.h"
-#include "stimulus/SamplePacking.h"
 #include "stimulus/StimulusTable.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 namespace {

@@ -4,9 +4,9 @@
 #include "config/IniFile.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/CfgStim.h"
-#include "stimulus/OutputGain.h"
 #include "stimulus/StimulusPanels.h"
 #include "stimulus/StimulusTable.h"
+#include "stimulus/output/OutputGain.h"
 
 namespace vireon {
 namespace {

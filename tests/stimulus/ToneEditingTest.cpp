@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "stimulus/StepListEditing.h"
-#include "stimulus/StepListFile.h"
-#include "stimulus/ToneEditing.h"
+#include "stimulus/tones/StepListEditing.h"
+#include "stimulus/tones/StepListFile.h"
+#include "stimulus/tones/ToneEditing.h"
 
 namespace vireon {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "common/AtomicFile.h"
 #include "common/VireonError.h"
-#include "stimulus/StepListFile.h"
-#include "stimulus/SteppedTones.h"
-#include "stimulus/ToneSet.h"
-#include "stimulus/ToneSetExport.h"
-#include "stimulus/ToneSetFile.h"
+#include "stimulus/tones/StepListFile.h"
+#include "stimulus/tones/SteppedTones.h"
+#include "stimulus/tones/ToneSet.h"
+#include "stimulus/tones/ToneSetExport.h"
+#include "stimulus/tones/ToneSetFile.h"
 
 namespace vireon {
 namespace {

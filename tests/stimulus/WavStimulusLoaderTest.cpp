@@ -1,4 +1,4 @@
-#include "stimulus/WavStimulusLoader.h"
+#include "stimulus/generators/WavStimulusLoader.h"
 
 #include <gtest/gtest.h>
 

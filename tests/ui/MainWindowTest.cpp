@@ -44,7 +44,7 @@
 #include "measure/ui/PowerBroadcast.h"
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsTables.h"
 #include "widgets/TEditRealSpin.h"
 
 namespace vireon {

@@ -27,11 +27,11 @@
 #include "config/Defaults.h"
 #include "measure/StartPlan.h"
 #include "program/MeasuringStation.h"
-#include "stimulus/MlsSequence.h"
-#include "stimulus/MlsTables.h"
-#include "stimulus/StimulusFrames.h"
-#include "stimulus/StimulusGenerator.h"
-#include "stimulus/WavStimulusLoader.h"
+#include "stimulus/generators/StimulusGenerator.h"
+#include "stimulus/generators/WavStimulusLoader.h"
+#include "stimulus/mls/MlsSequence.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/output/StimulusFrames.h"
 
 namespace vireon::cli {
 namespace {

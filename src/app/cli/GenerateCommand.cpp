@@ -21,11 +21,11 @@
 #include "config/Defaults.h"
 #include "measure/StartPlan.h"
 #include "record/DataObj.h"
-#include "stimulus/MlsTables.h"
-#include "stimulus/SamplePacking.h"
-#include "stimulus/StimulusFrames.h"
-#include "stimulus/StimulusGenerator.h"
-#include "stimulus/WavStimulusLoader.h"
+#include "stimulus/generators/StimulusGenerator.h"
+#include "stimulus/generators/WavStimulusLoader.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/output/SamplePacking.h"
+#include "stimulus/output/StimulusFrames.h"
 
 namespace vireon::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "audio/engine/InputFrames.h"
 #include "audio/engine/StreamFormats.h"
-#include "stimulus/StimulusGenerator.h"
+#include "stimulus/generators/StimulusGenerator.h"
 
 namespace vireon {
 

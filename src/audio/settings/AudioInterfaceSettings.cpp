@@ -4,7 +4,7 @@
 
 #include "audio/settings/DeviceIndexFile.h"
 #include "common/NumberText.h"
-#include "stimulus/OutputGain.h"
+#include "stimulus/output/OutputGain.h"
 
 namespace vireon {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stimulus/SyncCode.h"
+#include "stimulus/output/SyncCode.h"
 
 namespace vireon {
 

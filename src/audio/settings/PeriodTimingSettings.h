@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/settings/TimingSettings.h"
-#include "stimulus/StimulusFrames.h"
+#include "stimulus/output/StimulusFrames.h"
 
 namespace vireon {
 

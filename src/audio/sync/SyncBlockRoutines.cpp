@@ -7,7 +7,7 @@
 #include "audio/engine/InputFrames.h"
 #include "audio/sync/SyncCorrelation.h"
 #include "audio/sync/SyncSearch.h"
-#include "stimulus/SyncOutputSequence.h"
+#include "stimulus/output/SyncOutputSequence.h"
 
 namespace vireon {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "audio/engine/EngineBlocks.h"
-#include "stimulus/MlsTables.h"
-#include "stimulus/StimulusFrames.h"
-#include "stimulus/StimulusGenerator.h"
 #include "stimulus/StimulusSelection.h"
+#include "stimulus/generators/StimulusGenerator.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/output/StimulusFrames.h"
 
 namespace vireon {
 

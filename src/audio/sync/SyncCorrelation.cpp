@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stimulus/MlsRecovery.h"
+#include "stimulus/mls/MlsRecovery.h"
 
 namespace vireon {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "audio/sync/SyncCorrelation.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 

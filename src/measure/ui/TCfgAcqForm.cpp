@@ -16,9 +16,9 @@
 #include <cmath>
 #include <utility>
 
-#include "measure/AcquisitionFormats.h"
-#include "measure/AcquisitionPanels.h"
 #include "measure/MeasurementController.h"
+#include "measure/acquisition/AcquisitionFormats.h"
+#include "measure/acquisition/AcquisitionPanels.h"
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "measure/ui/TStepFAcqCfg.h"
 #include "plot/render/QtText.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "measure/ComponentTracking.h"
+#include "measure/acquisition/ComponentTracking.h"
 
 class QCheckBox;
 

@@ -21,7 +21,7 @@
 
 #include "common/DateTime.h"
 #include "common/VireonError.h"
-#include "measure/PassBuilder.h"
+#include "measure/analysis/PassBuilder.h"
 #include "measure/ui/AcquisitionItemDelegate.h"
 #include "measure/ui/MlsWaitWindow.h"
 #include "measure/ui/PowerBroadcast.h"
@@ -34,9 +34,9 @@
 #include "program/ProgramLifecycle.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/AcquisitionCompatibility.h"
-#include "stimulus/MlsSequence.h"
-#include "stimulus/MlsTables.h"
 #include "stimulus/StimulusTable.h"
+#include "stimulus/mls/MlsSequence.h"
+#include "stimulus/mls/MlsTables.h"
 
 namespace vireon {
 namespace {

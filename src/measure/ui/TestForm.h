@@ -26,7 +26,7 @@
 #include "program/ProgramConfiguration.h"
 #include "record/DataObj.h"
 #include "record/RecordDefaults.h"
-#include "stimulus/ToneSet.h"
+#include "stimulus/tones/ToneSet.h"
 
 class QAction;
 class QComboBox;

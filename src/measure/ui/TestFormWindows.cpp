@@ -20,7 +20,7 @@
 #include "measure/ui/MlsWaitWindow.h"
 #include "measure/ui/TCfgAcqForm.h"
 #include "plot/render/QtText.h"
-#include "stimulus/MlsTables.h"
+#include "stimulus/mls/MlsTables.h"
 #include "stimulus/ui/SweepStimEdit.h"
 #include "stimulus/ui/TCfgStimForm.h"
 #include "stimulus/ui/WavCompEdit.h"

@@ -11,7 +11,7 @@
 #include "common/AtomicFile.h"
 #include "common/VireonError.h"
 #include "plot/render/QtText.h"
-#include "stimulus/StepListEditing.h"
+#include "stimulus/tones/StepListEditing.h"
 
 namespace vireon {
 

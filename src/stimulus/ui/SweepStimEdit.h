@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "stimulus/SteppedTones.h"
+#include "stimulus/tones/SteppedTones.h"
 #include "widgets/StandardDialogs.h"
 
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "stimulus/ToneSet.h"
+#include "stimulus/tones/ToneSet.h"
 
 class QCheckBox;
 class QGridLayout;

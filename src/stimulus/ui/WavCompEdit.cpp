@@ -14,8 +14,8 @@
 #include "config/AsciiCase.h"
 #include "files/FileContext.h"
 #include "plot/render/QtText.h"
-#include "stimulus/ToneSetExport.h"
-#include "stimulus/ToneSetFile.h"
+#include "stimulus/tones/ToneSetExport.h"
+#include "stimulus/tones/ToneSetFile.h"
 #include "stimulus/ui/StimFormWidgets.h"
 #include "widgets/TEditRealSpin.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "files/ui/TWavFileOptionsForm.h"
-#include "stimulus/ToneEditing.h"
-#include "stimulus/ToneSet.h"
+#include "stimulus/tones/ToneEditing.h"
+#include "stimulus/tones/ToneSet.h"
 #include "stimulus/ui/TAutoGenForm.h"
 #include "widgets/StandardDialogs.h"
 

@@ -6,7 +6,7 @@
 #include "audio/settings/LevelMeter.h"
 #include "audio/settings/TDeviceCal.h"
 #include "common/Notices.h"
-#include "stimulus/StimulusGenerator.h"
+#include "stimulus/generators/StimulusGenerator.h"
 
 namespace vireon {
 namespace {

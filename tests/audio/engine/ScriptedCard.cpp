@@ -1,7 +1,7 @@
 #include "ScriptedCard.h"
 
 #include "audio/engine/InputFrames.h"
-#include "stimulus/SamplePacking.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 

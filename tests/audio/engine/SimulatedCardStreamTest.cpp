@@ -13,7 +13,7 @@
 #include "audio/engine/StreamFormats.h"
 #include "audio/engine/StreamingEngine.h"
 #include "common/Notices.h"
-#include "stimulus/StimulusGenerator.h"
+#include "stimulus/generators/StimulusGenerator.h"
 
 namespace vireon {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "audio/devices/WaveDevice.h"
 #include "audio/devices/simulated/SimulatedCard.h"
-#include "stimulus/SamplePacking.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 

@@ -8,9 +8,9 @@
 
 #include "audio/engine/EngineBlocks.h"
 #include "audio/sync/SyncBlockRoutines.h"
-#include "stimulus/MlsTables.h"
-#include "stimulus/SamplePacking.h"
 #include "stimulus/StimulusFixtures.h"
+#include "stimulus/mls/MlsTables.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "LoopbackRig.h"
-#include "stimulus/SyncCode.h"
+#include "stimulus/output/SyncCode.h"
 
 namespace vireon {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "stimulus/SamplePacking.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "stimulus/SamplePacking.h"
+#include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 namespace {
