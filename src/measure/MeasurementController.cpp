@@ -46,21 +46,34 @@ MeasurementController::~MeasurementController() {
 
 void MeasurementController::SelectStimulus(StimCode stim_code) {
   if (running_) return;
+  std::optional<CompatiblePair> pair = CompatiblePair::Of(stim_code, acq_type_);
+  const auto remembered = last_acq_of_stimulus_.find(stim_code);
+  if (!pair && remembered != last_acq_of_stimulus_.end()) {
+    pair = CompatiblePair::Of(stim_code, remembered->second);
+  }
+  if (!pair) pair = CompatiblePair::First(stim_code);
+  if (pair) {
+    SelectPair(*pair);
+  } else {
+    SetStimulus(stim_code);
+  }
+}
+
+void MeasurementController::SelectPair(CompatiblePair pair) {
+  if (running_) return;
+  SetStimulus(pair.Stimulus());
+  if (pair.Acquisition() == acq_type_) {
+    ForceAcquisitionRules(stim_code_, acq_type_, acquisition_);
+  } else {
+    ChangeAcquisition(pair.Acquisition());
+  }
+}
+
+void MeasurementController::SetStimulus(StimCode stim_code) {
   stim_code_ = stim_code;
   acquisition_.window = FactsOf(stim_code).engine == EngineKind::kSynchronous
                             ? extras_.window_sync
                             : extras_.window_async;
-  if (IsAcquisitionCompatible(stim_code_, acq_type_)) {
-    ForceAcquisitionRules(stim_code_, acq_type_, acquisition_);
-    return;
-  }
-  const auto remembered = last_acq_of_stimulus_.find(stim_code_);
-  if (remembered != last_acq_of_stimulus_.end() &&
-      IsAcquisitionCompatible(stim_code_, remembered->second)) {
-    ChangeAcquisition(remembered->second);
-  } else if (const std::optional<AcqType> first = FirstCompatibleAcquisition(stim_code_)) {
-    ChangeAcquisition(*first);
-  }
 }
 
 bool MeasurementController::SelectAcquisition(AcqType acq_type) {

@@ -16,6 +16,7 @@
 #include "measure/analysis/PassBuilder.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
+#include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/generators/StimulusGenerator.h"
 #include "stimulus/mls/MlsTables.h"
 #include "stimulus/tones/ToneSet.h"
@@ -54,9 +55,11 @@ class MeasurementController {
   MeasurementController(const MeasurementController&) = delete;
   MeasurementController& operator=(const MeasurementController&) = delete;
 
-  // Selection (the stimulus and acquisition combo boxes).
+  // Selection (the stimulus and acquisition combo boxes). A new stimulus keeps the type shown
+  // when it suits it, else takes the type last picked with it, else the first that suits it.
   void SelectStimulus(StimCode stim_code);
   bool SelectAcquisition(AcqType acq_type);  // false: incompatible, the previous type stays
+  void SelectPair(CompatiblePair pair);
   StimCode SelectedStimulus() const { return stim_code_; }
   AcqType SelectedAcquisition() const { return acq_type_; }
   AcquisitionSettings& Acquisition() { return acquisition_; }
@@ -114,6 +117,7 @@ class MeasurementController {
   ControllerEvents events;
 
  private:
+  void SetStimulus(StimCode stim_code);  // with the window its engine class keeps
   void ChangeAcquisition(AcqType acq_type);
   void StartAcqManual();
   void StopAcqManual();

@@ -115,4 +115,15 @@ std::optional<AcqType> FirstCompatibleAcquisition(StimCode stim_code) {
   return std::nullopt;
 }
 
+std::optional<CompatiblePair> CompatiblePair::Of(StimCode stim_code, AcqType acq_type) {
+  if (!IsAcquisitionCompatible(stim_code, acq_type)) return std::nullopt;
+  return CompatiblePair(stim_code, acq_type);
+}
+
+std::optional<CompatiblePair> CompatiblePair::First(StimCode stim_code) {
+  const std::optional<AcqType> first = FirstCompatibleAcquisition(stim_code);
+  if (!first) return std::nullopt;
+  return CompatiblePair(stim_code, *first);
+}
+
 }  // namespace vireon

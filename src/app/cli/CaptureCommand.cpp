@@ -67,7 +67,7 @@ void PrintStatus(bool json, bool sync_good, bool underrun, bool overrun) {
 }
 
 int Capture(const CaptureOptions& options) {
-  const StimulusChoice choice = ChooseStimulus(options.stim_code, options.acq_type);
+  const CompatiblePair pair = ChooseStimulus(options.stim_code, options.acq_type);
   ProgramSettings settings = LoadProgramSettings(options.settings);
   const Environment environment = Environment::Process();
   const MeasuringDevices opened = OpenMeasuringDevices(
@@ -84,14 +84,13 @@ int Capture(const CaptureOptions& options) {
       OpenCommandStation(opened, options.devices, settings, DataDirectory(environment));
 
   // Planned as a start of the pair, but for one raw capture of the asked length.
-  const AcquisitionSettings acquisition =
-      SelectedAcquisition(settings, choice.type->code, choice.acq_type);
+  const AcquisitionSettings acquisition = SelectedAcquisition(settings, pair);
   MlsTableStore mls_store(station.DataDirectory());
   const ToneLists fixed_tones;
   Notices notices;
   const std::optional<StartPlan> plan =
-      PlanStart({.stim_code = choice.type->code,
-                 .acq_type = choice.acq_type,
+      PlanStart({.stim_code = pair.Stimulus(),
+                 .acq_type = pair.Acquisition(),
                  .acquisition = acquisition,
                  .stimulus = station.Stimulus(),
                  .timing = station.Timing(),

@@ -57,19 +57,18 @@ TDataMeas OutputRecord(const std::vector<std::uint8_t>& frames, int bits, int ra
 }
 
 int Generate(const GenerateOptions& options) {
-  const StimulusChoice choice = ChooseStimulus(options.stim_code, options.acq_type);
+  const CompatiblePair pair = ChooseStimulus(options.stim_code, options.acq_type);
   ProgramSettings settings = LoadProgramSettings(options.settings);
   // Planned as a start of the pair on uncalibrated devices: no device is opened, so the output
   // does not depend on the cards present or on their calibration files.
-  const AcquisitionSettings acquisition =
-      SelectedAcquisition(settings, choice.type->code, choice.acq_type);
+  const AcquisitionSettings acquisition = SelectedAcquisition(settings, pair);
   const std::filesystem::path data_directory = DataDirectory(Environment::Process());
   MlsTableStore mls_store(data_directory);
   const ToneLists fixed_tones;
   Notices notices;
   const std::optional<StartPlan> plan =
-      PlanStartOn({.stim_code = choice.type->code,
-                   .acq_type = choice.acq_type,
+      PlanStartOn({.stim_code = pair.Stimulus(),
+                   .acq_type = pair.Acquisition(),
                    .acquisition = acquisition,
                    .stimulus = settings.stimulus,
                    .timing = settings.timing,

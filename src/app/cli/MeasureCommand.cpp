@@ -39,7 +39,7 @@ struct MeasureOptions {
 };
 
 int Measure(const MeasureOptions& options) {
-  const StimulusChoice choice = ChooseStimulus(options.stim_code, options.acq_type);
+  const CompatiblePair pair = ChooseStimulus(options.stim_code, options.acq_type);
   ProgramSettings settings = LoadProgramSettings(options.settings);
   const Environment environment = Environment::Process();
   const MeasuringDevices opened = OpenMeasuringDevices(
@@ -51,8 +51,7 @@ int Measure(const MeasureOptions& options) {
   controller.Extras() = settings.acquisition_extras;
   controller.Tracking() = settings.tracking;
   controller.Acquisition() = settings.acquisition;
-  controller.SelectStimulus(choice.type->code);
-  controller.SelectAcquisition(choice.acq_type);
+  controller.SelectPair(pair);
   if (controller.Acquisition().avg_type == kAverageDecay) {
     throw UsageError("--avg cannot be used with \"Decay\" averaging");
   }

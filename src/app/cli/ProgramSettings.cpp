@@ -15,11 +15,10 @@ ProgramSettings LoadProgramSettings(const SettingsOptions& options) {
   return settings;
 }
 
-AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, StimCode stim_code,
-                                        AcqType acq_type) {
+AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, CompatiblePair pair) {
   AcquisitionSettings acquisition = settings.acquisition;
-  settings.acquisition_formats.Apply(acq_type, acquisition);
-  ForceAcquisitionRules(stim_code, acq_type, acquisition);
+  settings.acquisition_formats.Apply(pair.Acquisition(), acquisition);
+  ForceAcquisitionRules(pair.Stimulus(), pair.Acquisition(), acquisition);
   return acquisition;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/cli/SettingsOptions.h"
 #include "program/ProgramConfiguration.h"
+#include "stimulus/AcquisitionCompatibility.h"
 
 namespace vireon::cli {
 
@@ -31,7 +32,6 @@ ProgramSettings LoadProgramSettings(const SettingsOptions& options);
 
 // The acquisition settings as selecting the pair in the main window leaves them: the type's
 // kept values over the settings, with the combination's forced rules.
-AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, StimCode stim_code,
-                                        AcqType acq_type);
+AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, CompatiblePair pair);
 
 }  // namespace vireon::cli

@@ -4,10 +4,7 @@
 
 #include <optional>
 
-#include "record/AcqType.h"
-#include "stimulus/CfgStim.h"
-#include "stimulus/StimulusSelection.h"
-#include "stimulus/StimulusTable.h"
+#include "stimulus/AcquisitionCompatibility.h"
 
 namespace vireon::cli {
 
@@ -17,10 +14,6 @@ void AddStimulusOptions(CLI::App& command, int& stim_code, std::optional<int>& a
 // The stimulus of `--stimulus` and the acquisition of `--acq` (default: the first one the
 // stimulus allows; 27 is held as 99). Throws UsageError for an unknown code or a pair the
 // compatibility rule refuses.
-struct StimulusChoice {
-  const StimulusType* type;
-  AcqType acq_type;
-};
-StimulusChoice ChooseStimulus(int stim_code, std::optional<int> acq_type);
+CompatiblePair ChooseStimulus(int stim_code, std::optional<int> acq_type);
 
 }  // namespace vireon::cli
