@@ -50,6 +50,23 @@ TEST(AcquisitionCompatibilityTest, FirstCompatibleTypeInListOrder) {
   for (const auto& [stim, compatible] : kCompatibleTypes) {
     EXPECT_EQ(FirstCompatibleAcquisition(*StimCodeOf(stim)), AcqTypeOf(*compatible.begin()))
         << "stimulus " << stim;
+    const std::optional<CompatiblePair> first = CompatiblePair::First(*StimCodeOf(stim));
+    ASSERT_TRUE(first) << "stimulus " << stim;
+    EXPECT_EQ(first->Acquisition(), AcqTypeOf(*compatible.begin())) << "stimulus " << stim;
+  }
+}
+
+// Only the rule makes a pair, so a caller handed one need not ask again.
+TEST(AcquisitionCompatibilityTest, APairIsMadeOnlyForACompatibleCombination) {
+  for (const auto& [stim, compatible] : kCompatibleTypes) {
+    for (const AcqTypeFacts& facts : AcqTypeTable()) {
+      const std::optional<CompatiblePair> pair = CompatiblePair::Of(*StimCodeOf(stim), facts.type);
+      EXPECT_EQ(pair.has_value(), compatible.contains(ToInt(facts.type)))
+          << "stimulus " << stim << ", acquisition " << ToInt(facts.type);
+      if (pair) {
+        EXPECT_EQ(pair->Stimulus(), *StimCodeOf(stim));
+      }
+    }
   }
 }
 
