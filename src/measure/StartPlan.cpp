@@ -155,8 +155,11 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
     const ChirpSweepParameters sweep =
         ChirpSweepFor(inputs.stimulus.chirp, inputs.acq_type, setup.play_rate, setup.record_rate);
     const double k = FactsOf(inputs.acq_type).acq_class == AcqClass::kDistortion ? 2.2 : 1.2;
+    // An asynchronous chirp repeats at the record length: a record that holds its pre-delay and
+    // its whole sweep holds one whole period.
+    const std::int32_t played = asynchronous ? selection.async_chirp_delay + sweep.length : 0;
     const std::int32_t length = ChirpCaptureLength(setup.record_rate, setup.play_rate, sweep.length,
-                                                   k, acquisition.fft_size);
+                                                   k, std::max(acquisition.fft_size, played));
     try {
       setup.chirp =
           PrepareChirpSpectra(BuildChirpArray(sweep, sweep.length), length, setup.converter_delay);

@@ -39,8 +39,8 @@ constexpr double kProbeScale = 1.0;           // input 2: V per count
 // Butterworth of any order by the bilinear transform prewarped at the cutoff: the analog
 // prototype 1/∏(s − p_k), p_k = e^{iπ(2k+n−1)/2n}, at s = i·x (lowpass) or 1/(i·x) (highpass),
 // x = tan(πf/fs)/tan(πfc/fs).
-Complex Butterworth(bool highpass, int order, double fc, double f) {
-  const long double x = std::tan(kPi * f / kFs) / std::tan(kPi * fc / kFs);
+Complex Butterworth(bool highpass, int order, double fc, double f, double fs = kFs) {
+  const long double x = std::tan(kPi * f / fs) / std::tan(kPi * fc / fs);
   const Complex s = highpass ? Complex(0, -1.0L / x) : Complex(0, x);
   Complex h = 1;
   for (int k = 1; k <= order; ++k) {
@@ -372,6 +372,53 @@ TEST(BenchTruthTest, ChirpResyncResponseIsTheInputFilterOverTheWire) {
 
 TEST(BenchTruthTest, MlsResyncResponseIsTheInputFilterOverTheWire) {
   ExpectResyncResponseIsTheFilter(1);
+}
+
+// The sweep repeats at the record length, so every record holds one whole period on both inputs
+// whatever the latency: A / B is then the filter (and the inputs' scales) to rounding, at every
+// record length and rate. A high-pass keeps the check honest at the bottom of the band, where
+// its response lies 20 dB and more below the top: there any error that the impulse path leaks
+// across the spectrum shows first. The FFT sizes hold the high-pass's impulse response (a
+// shorter analysis gate cuts its tail, as a gate should); the latencies reach the largest at
+// which the first record still holds the whole sweep.
+TEST(BenchTruthTest, ChirpResyncResponseIsTheFilterAtEveryRecordLengthLatencyAndRate) {
+  constexpr long double kGain = 0.5;  // keeps the high-pass's overshoot away from clipping
+  struct Setting {
+    std::int32_t fft;
+    int latency;
+  };
+  constexpr Setting kSettings[] = {{4096, 0},     {4096, 1500}, {32768, 0},
+                                   {32768, 1500}, {131072, 0},  {131072, 20000}};
+  for (const int rate : {44100, 48000, 96000}) {
+    for (const auto [fft, latency] : kSettings) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, FFT " << fft << ", latency " << latency);
+      ControllerRig rig("[Card]\nLatency=" + std::to_string(latency) +
+                            "\n[Input1]\nFilter=highpass 2 100\nGain=0.5\n",
+                        rate);
+      ASSERT_NO_FATAL_FAILURE(Select(rig, 0, 8));
+      rig.controller().SetFftSize(fft);
+      ASSERT_NO_FATAL_FAILURE(MeasureAveraged(rig, 1));
+      const TDataMeas& response = rig.controller().FreqRec();
+      const DataArray& x = Column(response, 0);
+      double magnitude_error = 0.0;
+      double phase_error = 0.0;
+      int bins = 0;
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        if (x[k] < 30.0 || x[k] > 0.3 * rate) continue;
+        const Complex h = Butterworth(true, 2, 100, x[k], rate) * kGain;
+        magnitude_error = std::max(
+            magnitude_error,
+            std::abs(Db(Column(response, 1)[k] * kProbeScale / kMicrophoneScale / std::abs(h))));
+        phase_error = std::max(
+            phase_error, std::abs(AngleDifference(Column(response, 2)[k],
+                                                  static_cast<double>(std::arg(h) * 180 / kPi))));
+        ++bins;
+      }
+      EXPECT_GT(bins, 200);
+      EXPECT_LT(magnitude_error, 0.05);
+      EXPECT_LT(phase_error, 0.5);
+    }
+  }
 }
 
 }  // namespace

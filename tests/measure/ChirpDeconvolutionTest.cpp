@@ -266,8 +266,10 @@ TEST(ChirpResyncTest, WithAWindowGivesTheImpulseDSamplesInWithTheHarmonicTailCut
   EXPECT_EQ(pass.FNumFields, 1);
   EXPECT_TRUE(pass.FFields[1].Values.empty());
   EXPECT_EQ(PeakIndex(pass.FFields[0].Values), kDelay + 30);
-  // The top 0.1 % of the band is dropped, which barely lowers the peak.
-  EXPECT_NEAR(pass.FFields[0].Values[kDelay + 30], 0.5, 0.005);
+  // The response is faded out by a raised cosine from 0.45 to 0.499 of the rate and dropped
+  // above: the impulse of a flat response peaks at its level times the share of the band kept,
+  // 0.9 below the fade and half of the fade's 0.098.
+  EXPECT_NEAR(pass.FFields[0].Values[kDelay + 30], 0.5 * (0.9 + 0.049), 0.0005);
   EXPECT_DOUBLE_EQ(pass.FStartTime, -56.0 / kRate);
   EXPECT_DOUBLE_EQ(pass.FDelayA, -56.0 / kRate);
   EXPECT_DOUBLE_EQ(pass.FEndX, (length - 1 - 56.0) / kRate);

@@ -16,8 +16,8 @@ class ControllerRig {
  public:
   static constexpr int kRate = BenchStation::kRate;
 
-  explicit ControllerRig(std::string_view bench_text)
-      : station_(ParseBench(bench_text, "rig.ini"), folder_.Path()),
+  explicit ControllerRig(std::string_view bench_text, int rate = kRate)
+      : station_(ParseBench(bench_text, "rig.ini"), folder_.Path(), rate),
         stimulus(station_.stimulus()),
         timing(station_.timing()),
         messages(station_.messages) {

@@ -12,14 +12,14 @@
 namespace vireon {
 
 // A bench measured through the simulated card on its fast clock, as the command line measures
-// it: 48 kHz, 24 bits, both outputs at 0 dB, every message box kept in `messages`.
+// it: 48 kHz unless told, 24 bits, both outputs at 0 dB, every message box kept in `messages`.
 class BenchStation {
  public:
   static constexpr int kRate = 48000;
 
-  BenchStation(Bench bench, const std::filesystem::path& data_directory)
+  BenchStation(Bench bench, const std::filesystem::path& data_directory, int rate = kRate)
       : card_(std::move(bench), SimulatedCard::Clock::kFast),
-        station_(card_, StationClock::Stepped(card_), Setup(data_directory), Ports()) {}
+        station_(card_, StationClock::Stepped(card_), Setup(data_directory, rate), Ports()) {}
 
   MeasuringStation& station() { return station_; }
   MeasurementController& controller() { return station_.Controller(); }
@@ -33,10 +33,10 @@ class BenchStation {
   std::vector<std::string> messages;
 
  private:
-  static StationSetup Setup(const std::filesystem::path& data_directory) {
+  static StationSetup Setup(const std::filesystem::path& data_directory, int rate) {
     StationSetup setup{.devices = {std::string(SimulatedCard::kDeviceName),
                                    std::string(SimulatedCard::kDeviceName)},
-                       .rate = kRate,
+                       .rate = rate,
                        .bits = 24,
                        .data_directory = data_directory};
     setup.stimulus.output1_db = setup.stimulus.output2_db = 0.0;

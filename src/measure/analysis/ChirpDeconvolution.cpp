@@ -27,8 +27,12 @@ constexpr double kOnsetSearchSeconds = 0.05;
 constexpr double kOnsetFraction = 0.15;
 
 // Bins from this fraction of the record length up are dropped from the ReSync impulse, where the
-// converters' anti-aliasing filters leave only noise to divide by.
+// converters' anti-aliasing filters leave only noise to divide by. Below it the response is
+// faded out with a raised cosine from kTaperStartFraction: a hard edge would ring through the
+// whole record, and cutting the wrapped harmonics from its end would then cut that ringing too,
+// an error that shows wherever the response lies far below its top.
 constexpr double kTopBinFraction = 0.499;
+constexpr double kTaperStartFraction = 0.45;
 
 bool IsPowerOfTwo(std::int64_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
@@ -180,10 +184,17 @@ void ReplaceWithImpulse(const Spectrum& a, const Spectrum& b, TDataMeas& pass,
   const std::size_t n = a.re.size();
   const std::size_t half = n / 2;
   const auto top_bin = static_cast<std::size_t>(std::nearbyint(kTopBinFraction * n));
+  const auto taper_bin = static_cast<std::size_t>(std::nearbyint(kTaperStartFraction * n));
+  const auto taper = [&](std::size_t k) {
+    if (k >= top_bin) return 0.0;
+    if (k <= taper_bin) return 1.0;
+    const double x = static_cast<double>(k - taper_bin) / static_cast<double>(top_bin - taper_bin);
+    return 0.5 * (1.0 + std::cos(std::numbers::pi * x));
+  };
   Spectrum h{DataArray(n, 0.0), DataArray(n, 0.0)};
   for (std::size_t k = 0; k < half; ++k) {
     const PolarBin ratio = Ratio(a, b, k);
-    const double magnitude = k >= top_bin ? 0.0 : ratio.magnitude;
+    const double magnitude = ratio.magnitude * taper(k);
     h.re[k] = PolarRe(ratio.phase_deg, magnitude);
     h.im[k] = PolarIm(ratio.phase_deg, magnitude);
   }

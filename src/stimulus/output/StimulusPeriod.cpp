@@ -19,8 +19,12 @@ std::int32_t StimulusRecordLength(const StimulusType& type, const StimulusSettin
     const std::int32_t sweep = ChirpSweepFor(settings.chirp, selection.acq_type,
                                              selection.play_rate, selection.record_rate)
                                    .length;
-    // An asynchronous sweep starts after its pre-delay and is played whole.
-    return type.engine == EngineKind::kAsynchronous ? selection.async_chirp_delay + sweep : sweep;
+    if (type.engine == EngineKind::kSynchronous) return sweep;
+    // An asynchronous chirp repeats at the record length, so that every record of that length
+    // holds one whole period: what the inputs hold is then a circular convolution with it, and
+    // dividing one input's spectrum by the other's leaves the device's response exactly. A
+    // record too short for the pre-delay and the whole sweep repeats them as they are.
+    return std::max(other_length, selection.async_chirp_delay + sweep);
   }
   return other_length;
 }
