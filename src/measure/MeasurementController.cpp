@@ -285,6 +285,8 @@ void MeasurementController::CommonStop() {
 }
 
 void MeasurementController::StatusTick() {
+  // The pump may not show what it had to say on stopping a stream: it waits for this thread.
+  for (const std::string& text : context_.engine.TakeMessages()) ports_.show_message(text);
   EngineStatus& status = context_.engine.Status();
   const double now = ports_.now();
   if (running_ && status.stop_request.load(std::memory_order_acquire)) TakeEngineStop();
