@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "audio/engine/StreamingEngine.h"
@@ -33,6 +34,10 @@ constexpr std::string_view kNeedWavFile = "Need to have a WAV file loaded...";
 
 // "yyyy-mm-dd hh:nn:ss" of a date-time in days since 30 Dec 1899.
 }  // namespace
+
+std::string SyncLostText(std::int32_t failures) {
+  return "sync lost (" + std::to_string(failures) + ")";
+}
 
 MeasurementController::MeasurementController(MeasurementContext context, ControllerPorts ports)
     : context_(context),
@@ -183,6 +188,7 @@ void MeasurementController::ClickStart() {
   }
   auto_stop_ = false;
   engine_overran_ = false;
+  sync_lost_count_ = 0;
   first_pass_ = true;
   StartAcqManual();
 }
@@ -322,10 +328,7 @@ void MeasurementController::StatusTick() {
     events.OnStarted();
   }
   if (running_) {
-    const TriggerPhase phase =
-        context_.engine.Asynchronous().trigger_phase.load(std::memory_order_acquire);
-    const bool armed = phase == TriggerPhase::kFilling || phase == TriggerPhase::kArmed;
-    SetStatus(!trigger_mode_ ? "running" : armed ? "trig:Armed" : "*run*", kStatusGreen);
+    ShowRunning(status);
     if (status.capture_complete.load(std::memory_order_acquire)) {
       if (discard_capture_) {
         DiscardCapture();
@@ -336,6 +339,23 @@ void MeasurementController::StatusTick() {
     }
   }
   ConsumeStopped();
+}
+
+// A synchronous run without its sync code coming back never completes a pass: the user sees
+// that, and how often the search failed, rather than a run that seems to go on normally.
+void MeasurementController::ShowRunning(const EngineStatus& status) {
+  const bool out_of_sync =
+      !setup_->asynchronous && !status.sync_good.load(std::memory_order_acquire);
+  sync_lost_count_ =
+      out_of_sync ? status.sync_failures.load(std::memory_order_acquire) : std::int32_t{0};
+  if (sync_lost_count_ > 0) {
+    SetStatus(SyncLostText(sync_lost_count_), kStatusRed);
+    return;
+  }
+  const TriggerPhase phase =
+      context_.engine.Asynchronous().trigger_phase.load(std::memory_order_acquire);
+  const bool armed = phase == TriggerPhase::kFilling || phase == TriggerPhase::kArmed;
+  SetStatus(!trigger_mode_ ? "running" : armed ? "trig:Armed" : "*run*", kStatusGreen);
 }
 
 // The first capture of an MLS ReSync run begins with the sequence itself, before the response
