@@ -367,12 +367,15 @@ void MeasurementController::DiscardCapture() {
   context_.engine.Status().capture_complete.store(false, std::memory_order_release);
 }
 
+// An underrun or overrun that stops a running measurement is a speed error of the machine; the
+// softer "oops" is kept for one noticed at the controller's own stop.
 void MeasurementController::TakeEngineStop() {
   const EngineStatus& status = context_.engine.Status();
   engine_overran_ = status.playback_underrun.load(std::memory_order_acquire) ||
                     status.record_overrun.load(std::memory_order_acquire);
   StopAcqManual();
-  SetStatus(engine_overran_ ? "oops" : IdleText(), engine_overran_ ? kStatusRed : kStatusBlue);
+  SetStatus(engine_overran_ ? "SpeedError!!" : IdleText(),
+            engine_overran_ ? kStatusRed : kStatusBlue);
 }
 
 void MeasurementController::ConsumeStopped() {

@@ -173,7 +173,9 @@ TEST(MeasurementControllerTest, SynchronousStartNeedsAUsableRate) {
   controller.ClickStop();
 }
 
-TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsOops) {
+// Buffers that stop completing let the driver run out of queued output while the measurement
+// runs: it stops, and the status says the machine was too slow.
+TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsSpeedError) {
   ControllerRig rig("[Faults]\nStallAfter=2\nStallBlocks=6\n");
   MeasurementController& controller = rig.controller();
   controller.SelectStimulus(StimCode::WhiteNoise);
@@ -182,7 +184,7 @@ TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsOops) {
   controller.ClickStart();
   ASSERT_TRUE(rig.RunUntilStopped(10.0));
   EXPECT_TRUE(controller.EngineOverran());
-  EXPECT_EQ(controller.StatusWord(), "oops");
+  EXPECT_EQ(controller.StatusWord(), "SpeedError!!");
   EXPECT_EQ(controller.StatusColour(), kStatusRed);
   EXPECT_EQ(rig.events, (Events{"OnStarted", "OnStopped"}));
 }
