@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "audio/engine/StreamingEngine.h"
@@ -33,6 +34,10 @@ constexpr std::string_view kNeedWavFile = "Need to have a WAV file loaded...";
 
 // "yyyy-mm-dd hh:nn:ss" of a date-time in days since 30 Dec 1899.
 }  // namespace
+
+std::string SyncLostText(std::int32_t failures) {
+  return "sync lost (" + std::to_string(failures) + ")";
+}
 
 MeasurementController::MeasurementController(MeasurementContext context, ControllerPorts ports)
     : context_(context),
@@ -183,6 +188,7 @@ void MeasurementController::ClickStart() {
   }
   auto_stop_ = false;
   engine_overran_ = false;
+  sync_lost_count_ = 0;
   first_pass_ = true;
   StartAcqManual();
 }
@@ -285,6 +291,8 @@ void MeasurementController::CommonStop() {
 }
 
 void MeasurementController::StatusTick() {
+  // The pump may not show what it had to say on stopping a stream: it waits for this thread.
+  for (const std::string& text : context_.engine.TakeMessages()) ports_.show_message(text);
   EngineStatus& status = context_.engine.Status();
   const double now = ports_.now();
   if (running_ && status.stop_request.load(std::memory_order_acquire)) TakeEngineStop();
@@ -320,10 +328,7 @@ void MeasurementController::StatusTick() {
     events.OnStarted();
   }
   if (running_) {
-    const TriggerPhase phase =
-        context_.engine.Asynchronous().trigger_phase.load(std::memory_order_acquire);
-    const bool armed = phase == TriggerPhase::kFilling || phase == TriggerPhase::kArmed;
-    SetStatus(!trigger_mode_ ? "running" : armed ? "trig:Armed" : "*run*", kStatusGreen);
+    ShowRunning(status);
     if (status.capture_complete.load(std::memory_order_acquire)) {
       if (discard_capture_) {
         DiscardCapture();
@@ -336,6 +341,23 @@ void MeasurementController::StatusTick() {
   ConsumeStopped();
 }
 
+// A synchronous run without its sync code coming back never completes a pass: the user sees
+// that, and how often the search failed, rather than a run that seems to go on normally.
+void MeasurementController::ShowRunning(const EngineStatus& status) {
+  const bool out_of_sync =
+      !setup_->asynchronous && !status.sync_good.load(std::memory_order_acquire);
+  sync_lost_count_ =
+      out_of_sync ? status.sync_failures.load(std::memory_order_acquire) : std::int32_t{0};
+  if (sync_lost_count_ > 0) {
+    SetStatus(SyncLostText(sync_lost_count_), kStatusRed);
+    return;
+  }
+  const TriggerPhase phase =
+      context_.engine.Asynchronous().trigger_phase.load(std::memory_order_acquire);
+  const bool armed = phase == TriggerPhase::kFilling || phase == TriggerPhase::kArmed;
+  SetStatus(!trigger_mode_ ? "running" : armed ? "trig:Armed" : "*run*", kStatusGreen);
+}
+
 // The first capture of an MLS ReSync run begins with the sequence itself, before the response
 // has become periodic (the round trip's silence, the device's start-up transient): the circular
 // recovery needs a whole steady period, so that capture is dropped and the next one taken.
@@ -345,12 +367,15 @@ void MeasurementController::DiscardCapture() {
   context_.engine.Status().capture_complete.store(false, std::memory_order_release);
 }
 
+// An underrun or overrun that stops a running measurement is a speed error of the machine; the
+// softer "oops" is kept for one noticed at the controller's own stop.
 void MeasurementController::TakeEngineStop() {
   const EngineStatus& status = context_.engine.Status();
   engine_overran_ = status.playback_underrun.load(std::memory_order_acquire) ||
                     status.record_overrun.load(std::memory_order_acquire);
   StopAcqManual();
-  SetStatus(engine_overran_ ? "oops" : IdleText(), engine_overran_ ? kStatusRed : kStatusBlue);
+  SetStatus(engine_overran_ ? "SpeedError!!" : IdleText(),
+            engine_overran_ ? kStatusRed : kStatusBlue);
 }
 
 void MeasurementController::ConsumeStopped() {

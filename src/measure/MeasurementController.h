@@ -25,6 +25,7 @@ namespace vireon {
 
 class AudioInterfaceSettings;
 class StreamingEngine;
+struct EngineStatus;
 struct StimulusSettings;
 struct TimingSettings;
 
@@ -43,6 +44,10 @@ enum PendingEvent : std::uint16_t {
   kEventStarted = 1u << 1,
   kEventAvgSetDone = 1u << 3,
 };
+
+// The status text while a synchronous run has lost its sync code: `failures` searches failed or
+// locks were lost since the start.
+std::string SyncLostText(std::int32_t failures);
 
 // The measurement loop of the main window without the window: the stimulus and acquisition
 // choice, the start checks, the status tick that takes each completed pass through the analysis
@@ -113,6 +118,9 @@ class MeasurementController {
   const PassLevels& Levels() const { return levels_; }
   Notices& NoticeLog() { return notices_; }
   bool EngineOverran() const { return engine_overran_; }
+  // The synchronous engine's failed searches and lost locks when the last status tick of the
+  // run found it out of sync; 0 when it was in sync (or the stimulus is not synchronous).
+  std::int32_t SyncLostCount() const { return sync_lost_count_; }
 
   ControllerEvents events;
 
@@ -127,6 +135,7 @@ class MeasurementController {
   void AfterPass();
   void UpdateDecayWeights();
   void TakeEngineStop();
+  void ShowRunning(const EngineStatus& status);
   void DiscardCapture();
   void ConsumeStopped();
   void SetStatus(std::string text, std::uint32_t colour);
@@ -161,6 +170,7 @@ class MeasurementController {
   bool running_ = false;
   bool auto_stop_ = false;
   bool engine_overran_ = false;
+  std::int32_t sync_lost_count_ = 0;
   bool first_pass_ = false;
   bool trigger_mode_ = false;
   bool discard_capture_ = false;  // the next capture is not yet a steady period  // the

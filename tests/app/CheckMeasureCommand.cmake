@@ -53,6 +53,9 @@ expect_equal("${first}" "${second}" "checksums of two identical runs")
 run_cli(2 measure --stimulus 17 --acq 8 --out refused.vr2)
 run_cli(2 measure --stimulus 14 --acq 4 --set AcqMode4/AverageType=4 --out decay.vr2)
 
-# Without the sync code coming back the measurement never completes.
+# Without the sync code coming back the measurement never completes, and says why.
 file(WRITE "${WORK}/nosync.ini" "[Card]\nLatency=500\n[Input2]\nSource=None\n")
 run_cli(1 measure --stimulus 4 --acq 2 --bench nosync.ini --timeout 2 --out nosync.vr2)
+if(NOT errors MATCHES "(^|\n)sync lost [(][1-9][0-9]*[)]\n")
+  message(FATAL_ERROR "no \"sync lost (N)\" line on stderr:\n${errors}")
+endif()

@@ -173,7 +173,9 @@ TEST(MeasurementControllerTest, SynchronousStartNeedsAUsableRate) {
   controller.ClickStop();
 }
 
-TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsOops) {
+// Buffers that stop completing let the driver run out of queued output while the measurement
+// runs: it stops, and the status says the machine was too slow.
+TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsSpeedError) {
   ControllerRig rig("[Faults]\nStallAfter=2\nStallBlocks=6\n");
   MeasurementController& controller = rig.controller();
   controller.SelectStimulus(StimCode::WhiteNoise);
@@ -182,9 +184,27 @@ TEST(MeasurementControllerTest, AnUnderrunStopsTheRunAndShowsOops) {
   controller.ClickStart();
   ASSERT_TRUE(rig.RunUntilStopped(10.0));
   EXPECT_TRUE(controller.EngineOverran());
-  EXPECT_EQ(controller.StatusWord(), "oops");
+  EXPECT_EQ(controller.StatusWord(), "SpeedError!!");
   EXPECT_EQ(controller.StatusColour(), kStatusRed);
   EXPECT_EQ(rig.events, (Events{"OnStarted", "OnStopped"}));
+}
+
+// Without its loopback a synchronous run completes no pass: the status says so, in red, with
+// the failed searches counted, for as long as the run goes on.
+TEST(MeasurementControllerTest, LostSyncShowsInTheStatusWithItsCount) {
+  ControllerRig rig("[Card]\nLatency=500\n[Input2]\nSource=None\n");
+  MeasurementController& controller = rig.controller();
+  ChooseMlsAveraging(controller, 1);
+  controller.ClickStart();
+  EXPECT_FALSE(rig.RunUntilStopped(4.0));
+  const std::int32_t failures = controller.SyncLostCount();
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(controller.StatusWord(), "sync lost (" + std::to_string(failures) + ")");
+  EXPECT_EQ(controller.StatusColour(), kStatusRed);
+  EXPECT_FALSE(rig.RunUntilStopped(4.0));
+  EXPECT_GT(controller.SyncLostCount(), failures) << "every failed search counts";
+  EXPECT_EQ(rig.events, (Events{"OnStarted"}));
+  controller.ClickStop();
 }
 
 TEST(MeasurementControllerTest, TimerAutoStopIsArmedAtTheFirstPass) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../support/TempFolder.h"
@@ -43,8 +44,8 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
 // program are recorded, and the dialog answers with `auto_start_answer_`.
 class MainWindowFixture : public ::testing::Test {
  protected:
-  MainWindowFixture()
-      : card_(BuiltInBench(), SimulatedCard::Clock::kRealTime),
+  explicit MainWindowFixture(Bench bench = BuiltInBench())
+      : card_(std::move(bench), SimulatedCard::Clock::kRealTime),
         windows_(PlotFormContext{files_, folder_.Path(), InteractiveDialogs(), {}}),
         form_(Context()),
         primary_({PlotRoleKind::Primary, 0}, windows_.Context()) {

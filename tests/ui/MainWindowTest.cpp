@@ -228,6 +228,26 @@ TEST_F(MainWindow, StartMeasuresOnTheSimulatedCardUntilEscStops) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+// A card whose buffers stop completing soon after the start, for longer than four buffers last.
+class StallingCardWindow : public MainWindowFixture {
+ protected:
+  StallingCardWindow()
+      : MainWindowFixture(ParseBench("[Faults]\nStallAfter=2\nStallBlocks=6\n", "stall.ini")) {}
+};
+
+TEST_F(StallingCardWindow, AnUnderrunStopsTheRunAndTheStatusShowsSpeedErrorInRed) {
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(15);    // "White Noise"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(4);  // "Spectrum FFT 1ch"
+  form_.Controller().Acquisition().acq_size = 100000;          // no pass ends before the stall
+  Find<QPushButton>(form_, "sbStart")->click();
+  ASSERT_TRUE(form_.Controller().Running()) << (messages_.empty() ? "" : messages_.front());
+  ASSERT_TRUE(WaitFor([&] { return !form_.Controller().Running(); }, 10s));
+  const QLabel* status = Find<QLabel>(form_, "StatusPanel0");
+  EXPECT_EQ(status->text(), "SpeedError!!");
+  EXPECT_TRUE(status->styleSheet().contains("#ff0000")) << status->styleSheet().toStdString();
+  EXPECT_TRUE(Find<QPushButton>(form_, "sbStart")->isVisible());
+}
+
 TEST_F(MainWindow, F12AndThePlotsButtonStartTwoTicksLaterAndClosingEndsTheProgram) {
   Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(4);
   ShortcutFor(Qt::Key_F12)->activated();

@@ -89,6 +89,8 @@ int Measure(const MeasureOptions& options) {
     std::fprintf(stderr, "SpeedError!!\n");
     return kExitFailed;
   }
+  // As the status bar showed it when the run ended.
+  if (controller.SyncLostCount() > 0) PrintMessage(SyncLostText(controller.SyncLostCount()));
   if (!in_time) {
     std::fprintf(stderr, "The measurement did not complete within %g s\n", options.timeout_s);
     return kExitFailed;

@@ -59,31 +59,33 @@ bool StreamingEngine::QueryOutputFormat(int device, int rate, int bits) {
 
 bool StreamingEngine::Start(const BlockRoutinesFactory& factory) {
   if (starting_.exchange(true)) return false;
-  std::vector<std::string> messages;
   bool started = false;
   {
     // Also when the block routines' factory throws (out of memory for the captures).
     const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> start_ends(
         &starting_, [](std::atomic<bool>* starting) { starting->store(false); });
     const std::lock_guard lock(control_);
-    started = StartLocked(factory, messages);
+    started = StartLocked(factory);
   }
-  // Shown only now: a message box may run an event loop that calls the engine again.
-  if (show_message_) {
-    for (const std::string& message : messages) show_message_(message);
-  }
+  ShowMessages();
   return started;
 }
 
-bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
-                                  std::vector<std::string>& messages) {
+// Only outside the engine lock: a message box may run an event loop that calls the engine again.
+void StreamingEngine::ShowMessages() {
+  for (const std::string& message : messages_.TakeAll()) {
+    if (show_message_) show_message_(message);
+  }
+}
+
+bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory) {
   // Callbacks of a stream still running return at once from here on.
   status_.stop_request.store(true);
   serviced_.store(false);
   const bool drained = DrainPreviousStream();
   status_.idle.store(true);
   if (!drained) {
-    messages.push_back(DriverErrorReport(kStepAborted, kMmHandleBusy));
+    messages_.Push(DriverErrorReport(kStepAborted, kMmHandleBusy));
     return false;
   }
 
@@ -91,7 +93,7 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
     ChannelSkewReading skew =
         ReadChannelSkewFile(settings_.data_directory, PlayDeviceName(), layout_.record_rate);
     skew_ = skew.skew;
-    if (!skew.error.empty()) messages.push_back(std::move(skew.error));
+    if (!skew.error.empty()) messages_.Push(std::move(skew.error));
   }
   for (Direction* direction : {&output_, &input_}) {
     direction->done.store(0);
@@ -118,7 +120,7 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
   const bool want_input = settings_.record_device >= 0;
   if ((!want_output && !want_input) || (want_output && output_.block_frames <= 0) ||
       (want_input && input_.block_frames <= 0)) {
-    return FailStart(kStepAborted, kMmInvalidParam, messages);
+    return FailStart(kStepAborted, kMmInvalidParam);
   }
   if (want_output) {
     const WaveFormat format{layout_.play_rate, layout_.play_bits};
@@ -126,11 +128,11 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
         driver_.Open(WaveDirection::kPlay, settings_.play_device, format, *this, output_.stream);
     if (result != kMmNoError || !output_.stream) {
       output_.stream.reset();
-      return FailStart(kStepOutputOpen, result, messages);
+      return FailStart(kStepOutputOpen, result);
     }
     status_.output_open.store(true);
     if (const int paused = output_.stream->Pause(); paused != kMmNoError) {
-      return FailStart(kStepOutputPause, paused, messages);
+      return FailStart(kStepOutputPause, paused);
     }
   }
   if (want_input) {
@@ -139,7 +141,7 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
         driver_.Open(WaveDirection::kRecord, settings_.record_device, format, *this, input_.stream);
     if (result != kMmNoError || !input_.stream) {
       input_.stream.reset();
-      return FailStart(kStepInputOpen, result, messages);
+      return FailStart(kStepInputOpen, result);
     }
     status_.input_open.store(true);
   }
@@ -154,7 +156,7 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
         return FailStart(i == 0   ? kStepOutputWrite0
                          : i == 1 ? kStepOutputWrite1
                                   : kStepOutputWrite2,
-                         result, messages);
+                         result);
       }
     }
     output_.done.store(3);
@@ -163,7 +165,7 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
   if (input_.stream) {
     for (int i = 0; i < kBlocksInFlight; ++i) {
       if (const int result = input_.stream->Queue(i, input_.Block(i)); result != kMmNoError) {
-        return FailStart(kStepInputAdd, result, messages);
+        return FailStart(kStepInputAdd, result);
       }
     }
     input_.done.store(3);
@@ -174,23 +176,23 @@ bool StreamingEngine::StartLocked(const BlockRoutinesFactory& factory,
   // Recording starts first, so that a duplex device runs both directions on one clock.
   if (input_.stream) {
     if (const int result = input_.stream->Start(); result != kMmNoError) {
-      return FailStart(kStepInputStart, result, messages);
+      return FailStart(kStepInputStart, result);
     }
   }
   if (output_.stream) {
     if (const int result = output_.stream->Start(); result != kMmNoError) {
-      return FailStart(kStepOutputRestart, result, messages);
+      return FailStart(kStepOutputRestart, result);
     }
   }
   return true;
 }
 
-bool StreamingEngine::FailStart(int step, int result, std::vector<std::string>& messages) {
+bool StreamingEngine::FailStart(int step, int result) {
   status_.stop_request.store(true);
   serviced_.store(false);
   StopBoth(kStopResetAttempts);
   status_.idle.store(true);
-  messages.push_back(
+  messages_.Push(
       DriverErrorReport(step, result, driver_error_text_ ? driver_error_text_() : std::string()));
   return false;
 }
@@ -206,10 +208,13 @@ bool StreamingEngine::DrainPreviousStream() {
 
 void StreamingEngine::StopStreaming() {
   status_.stop_request.store(true);
-  const std::lock_guard lock(control_);
-  serviced_.store(false);
-  StopBoth(kCombinedStopResetAttempts);
-  status_.idle.store(true);
+  {
+    const std::lock_guard lock(control_);
+    serviced_.store(false);
+    StopBoth(kCombinedStopResetAttempts);
+    status_.idle.store(true);
+  }
+  ShowMessages();
 }
 
 void StreamingEngine::StopBoth(int reset_attempts) {
@@ -231,8 +236,8 @@ void StreamingEngine::StopDirection(Direction& direction, std::atomic<bool>& ope
   // open, and the next start tries again.
   if (result != kMmNoError && result != kMmInvalidHandle) return;
   direction.stream->Close();
-  if (!WaitForCallbacksToLeave() && show_message_) {
-    show_message_(
+  if (!WaitForCallbacksToLeave()) {
+    messages_.Push(
         "The sound card's driver had not left its buffer callback after 2 s: the stream "
         "was closed anyway");
   }

@@ -15,6 +15,7 @@
 #include "audio/engine/BufferIndexQueue.h"
 #include "audio/engine/ChannelSkewFile.h"
 #include "audio/engine/EngineBlocks.h"
+#include "audio/engine/EngineMessageQueue.h"
 #include "audio/engine/LevelMeters.h"
 
 namespace vireon {
@@ -31,7 +32,8 @@ struct EngineSettings {
   std::filesystem::path data_directory;  // holds "SpecialSoundcard.qtq"; empty: none read
 };
 
-// Shows a message to the user (a driver error report, a bad skew file).
+// Shows a message to the user (a driver error report, a bad skew file), on the thread that starts
+// and stops the engine and never while the engine lock is held.
 using EngineMessagePort = std::function<void(const std::string& text)>;
 // The backend's own text for its last failure (PortAudio's), added to the driver error report.
 using DriverErrorText = std::function<std::string()>;
@@ -62,6 +64,9 @@ class StreamingEngine final : private WaveCallback {
   bool Start(const BlockRoutinesFactory& factory);
   // Resets and closes both directions; returns once the engine has left its callbacks.
   void StopStreaming();
+  // What the engine had to say while the pump stopped the stream, oldest first, for the
+  // user-interface thread to show (a start and a stop show theirs themselves).
+  std::vector<std::string> TakeMessages() { return messages_.TakeAll(); }
 
   // Pump thread, every 2 ms: refills and empties the buffers the driver has finished. Never waits:
   // while a start or stop holds the engine, the tick does nothing.
@@ -87,8 +92,9 @@ class StreamingEngine final : private WaveCallback {
     }
   };
 
-  bool StartLocked(const BlockRoutinesFactory& factory, std::vector<std::string>& messages);
-  bool FailStart(int step, int result, std::vector<std::string>& messages);
+  bool StartLocked(const BlockRoutinesFactory& factory);
+  bool FailStart(int step, int result);
+  void ShowMessages();
   bool DrainPreviousStream();
   void StopBoth(int reset_attempts);
   void StopDirection(Direction& direction, std::atomic<bool>& open_flag, int reset_attempts);
@@ -108,6 +114,7 @@ class StreamingEngine final : private WaveCallback {
 
   WaveDriver& driver_;
   const EngineMessagePort show_message_;
+  EngineMessageQueue messages_;  // filled under the engine lock, shown after it
   const DriverErrorText driver_error_text_;
   EngineSettings settings_;
   StreamLayout layout_;

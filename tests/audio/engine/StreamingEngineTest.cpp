@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "audio/engine/DriverErrorReport.h"
@@ -264,6 +267,96 @@ TEST(StreamingEngineTest, StartReadsTheChannelSkewFile) {
   EXPECT_EQ(bench.engine.Skew(), ChannelSkew{});
   EXPECT_EQ(bench.messages, std::vector<std::string>{"Error in SpecialSoundcard.qtq file!"});
   std::filesystem::remove_all(folder);
+}
+
+// A driver that, once told to stick, stays inside the callback that hands it a play buffer until
+// its play direction is reset: the callback the engine waits for when it stops.
+class StickyCallbackCard : public WaveDriver {
+ public:
+  std::vector<std::string> DeviceNames(WaveDirection) const override { return {"Sticky card"}; }
+  int QueryFormat(WaveDirection, int, const WaveFormat&) override { return kMmNoError; }
+  int Open(WaveDirection direction, int, const WaveFormat&, WaveCallback& callback,
+           std::unique_ptr<WaveStream>& stream) override {
+    callback_ = &callback;
+    stream = std::make_unique<Stream>(*this, direction);
+    return kMmNoError;
+  }
+  void ReportPlayBufferDone(int index) { callback_->BufferDone(WaveDirection::kPlay, index); }
+  void Stick() { sticks_ = true; }
+  void WaitUntilStuck() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stuck_; });
+  }
+
+ private:
+  class Stream : public WaveStream {
+   public:
+    Stream(StickyCallbackCard& card, WaveDirection direction)
+        : card_(card), play_(direction == WaveDirection::kPlay) {}
+    int Pause() override { return kMmNoError; }
+    int Queue(int, std::span<std::uint8_t>) override {
+      if (play_ && card_.sticks_) card_.StayUntilReset();
+      return kMmNoError;
+    }
+    int Start() override { return kMmNoError; }
+    int Reset() override {
+      if (play_) card_.Unstick();
+      return kMmNoError;
+    }
+    int Close() override { return kMmNoError; }
+
+   private:
+    StickyCallbackCard& card_;
+    const bool play_;
+  };
+  void StayUntilReset() {
+    std::unique_lock lock(mutex_);
+    stuck_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !sticks_; });
+  }
+  void Unstick() {
+    const std::lock_guard lock(mutex_);
+    sticks_ = false;
+    changed_.notify_all();
+  }
+
+  WaveCallback* callback_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::atomic<bool> sticks_{false};
+  bool stuck_ = false;
+};
+
+// The pump stops the stream while the driver is still inside a callback: the stop holds the
+// engine lock on the pump thread, so what it has to say waits for the user-interface thread.
+TEST(StreamingEngineTest, ThePumpLeavesItsStopMessageForTheUserInterfaceThread) {
+  StickyCallbackCard card;
+  std::vector<std::string> shown;
+  StreamingEngine engine(card, [&](const std::string& text) { shown.push_back(text); });
+  EngineSettings settings = ShortBlocks();
+  settings.servicing_mode = 0;  // the callback hands the refilled buffers to the driver
+  engine.Configure(settings);
+  engine.SetPlayFormat(48000, 24);
+  engine.SetRecordFormat(48000, 24);
+  CountingFactory counting;
+  ASSERT_TRUE(engine.Start(counting.Factory()));
+
+  card.ReportPlayBufferDone(0);
+  engine.ServiceTick();  // refills buffer 0 for the next callback to hand over
+  card.Stick();
+  std::thread driver([&] { card.ReportPlayBufferDone(1); });
+  card.WaitUntilStuck();
+  engine.Status().stop_request.store(true);
+  std::thread pump([&] { engine.ServiceTick(); });
+  pump.join();
+  driver.join();
+
+  EXPECT_TRUE(shown.empty());
+  const std::vector<std::string> messages = engine.TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("had not left its buffer callback"), std::string::npos);
+  EXPECT_TRUE(engine.Status().idle);
 }
 
 TEST(StreamingEngineTest, FormatQueriesCheckTheDeviceNumber) {
