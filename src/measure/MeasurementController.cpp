@@ -431,8 +431,8 @@ bool MeasurementController::AdvanceSteppedTone() {
     step_index_ = 0;
     steps_->NextStep(0, next);
   }
-  setup_->tones = next;
-  generator_.PostToneLists(std::move(next));
+  generator_.PostToneLists(next);
+  setup_->tones = std::move(next);
   return list_done;
 }
 
