@@ -23,7 +23,6 @@
 #include "stimulus/StimulusTable.h"
 #include "stimulus/generators/WavStimulusLoader.h"
 #include "stimulus/mls/MlsSequence.h"
-#include "stimulus/tones/SteppedTones.h"
 
 namespace vireon {
 namespace {
@@ -240,6 +239,7 @@ void MeasurementController::StartAcqManual() {
   pass_state_ = fresh;
   scales_ = plan->scales;
   step_index_ = 0;
+  steps_ = std::move(plan->steps);
   pass_count_ = 0;
   auto_stop_at_.reset();
 
@@ -448,19 +448,16 @@ bool MeasurementController::AdvanceSteppedTone() {
   ++step_index_;
   ToneLists next;
   bool list_done = false;
-  const bool two_channel = FactsOf(stim_code_).two_channel;
-  if (!NextStep(context_.stimulus.stepped, step_index_, two_channel, setup_->play_rate,
-                setup_->record_rate, next)) {
+  if (!steps_->NextStep(step_index_, next)) {
     // The whole list is measured: one more average, and the list starts again.
     TDataMeas& primary = FactsOf(acq_type_).shows_time ? time_rec_ : freq_rec_;
     primary.FAvgCount = std::min(primary.FAvgCount + 1, std::max(primary.FAvgTarget, 1));
     list_done = true;
     step_index_ = 0;
-    NextStep(context_.stimulus.stepped, 0, two_channel, setup_->play_rate, setup_->record_rate,
-             next);
+    steps_->NextStep(0, next);
   }
-  setup_->tones = next;
-  generator_.PostToneLists(std::move(next));
+  generator_.PostToneLists(next);
+  setup_->tones = std::move(next);
   return list_done;
 }
 

@@ -19,6 +19,7 @@
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/generators/StimulusGenerator.h"
 #include "stimulus/mls/MlsTables.h"
+#include "stimulus/tones/SteppedToneSource.h"
 #include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
@@ -178,6 +179,7 @@ class MeasurementController {
   double last_pass_time_ = 0.0;
   std::int32_t pass_count_ = 0;
   int step_index_ = 0;  // the stepped tone being measured
+  std::optional<SteppedToneSource> steps_;
   std::optional<double> auto_stop_at_;
   std::optional<double> auto_start_at_;
   std::string status_word_ = "ready";

@@ -20,7 +20,6 @@
 #include "stimulus/mls/MlsSequence.h"
 #include "stimulus/output/OutputGain.h"
 #include "stimulus/output/StimulusPeriod.h"
-#include "stimulus/tones/SteppedTones.h"
 
 namespace vireon {
 namespace {
@@ -187,8 +186,9 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   if (inputs.raw_capture_length) acquisition.acq_size = *inputs.raw_capture_length;
 
   if (type->stepped) {
-    NextStep(inputs.stimulus.stepped, 0, type->two_channel, setup.play_rate, setup.record_rate,
-             plan.tones);
+    plan.steps.emplace(inputs.stimulus.stepped, type->two_channel, setup.play_rate,
+                       setup.record_rate);
+    plan.steps->NextStep(0, plan.tones);
   } else {
     plan.tones = inputs.tones;
   }

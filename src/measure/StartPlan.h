@@ -15,6 +15,7 @@
 #include "measure/analysis/PassBuilder.h"
 #include "stimulus/StimulusSelection.h"
 #include "stimulus/mls/MlsTables.h"
+#include "stimulus/tones/SteppedToneSource.h"
 #include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
@@ -65,7 +66,8 @@ PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stim
 struct StartPlan {
   AnalysisSetup setup;  // with the sizes the stimulus imposes on the acquisition settings
   StimulusSelection selection;
-  ToneLists tones;  // what the generator plays first
+  ToneLists tones;                         // what the generator plays first
+  std::optional<SteppedToneSource> steps;  // stepped tones: positioned after the first step
   SyncEngineSettings sync;
   EngineSettings engine;
   int play_bits = 24;

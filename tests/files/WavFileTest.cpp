@@ -165,10 +165,17 @@ TEST_F(WavFileTest, MalformedFilesAreRefusedWithTheirMessage) {
   EXPECT_FALSE(ProbeWavFile(folder_ / "missing.wav").Ok);
 }
 
+// A cut before the data chunk's header is found is refused silently, like a file that is not
+// WAV; a cut inside the samples reads fewer bytes than the header declares, which is an error
+// of reading, never a shorter record.
 TEST_F(WavFileTest, EveryTruncationFailsCleanly) {
   const std::string bytes = WavBytes({1, 2, 48000, 24}, std::string(60, '\x55'));
+  constexpr std::size_t kDataHeaderEnd = 44;  // RIFF, "fmt " with 16 bytes, "data" and its size
+  ASSERT_EQ(bytes.size(), kDataHeaderEnd + 60);
+  ASSERT_TRUE(LoadBytes(bytes));
   for (std::size_t size = 0; size < bytes.size(); ++size) {
-    LoadBytes(bytes.substr(0, size));
+    EXPECT_FALSE(LoadBytes(bytes.substr(0, size))) << size;
+    EXPECT_EQ(Message(), size < kDataHeaderEnd ? "" : "Error Reading .WAV file") << size;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "audio/settings/AudioSettingsConfig.h"
 #include "config/ConfigWalk.h"
@@ -161,6 +163,17 @@ TEST(AcquisitionConfigTest, ValuesOutOfRangeAreLimitedToTheWindowsLimits) {
   EXPECT_EQ(type0.spectrum.avg_target, 1000000);
   EXPECT_EQ(read.formats.Record(AcqType::TimeDomain2ch).primary.fft_size, 256);
   EXPECT_EQ(read.formats.Record(AcqType::TimeDomain2ch).rta_resolution, 1);
+}
+
+TEST(AcquisitionConfigTest, AutoStopTimeOutIsLimitedAndNoNumberWaitsTheLongest) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::pair<double, double> cases[] = {{nan, 1e6},    {infinity, 1e6}, {2e6, 1e6},
+                                             {2.5, 2.5},    {0.0, 0.0001},   {-infinity, 1e6},
+                                             {-1.0, 0.0001}};
+  for (const auto& [requested, limited] : cases) {
+    EXPECT_EQ(LimitAutoStopSeconds(requested), limited) << requested;
+  }
 }
 
 // A value set from the command line is refused outside the window's range, and rounded like one

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ class ControllerRig {
 
   MeasurementController& controller() { return station_.controller(); }
   AudioInterfaceSettings& audio() { return station_.audio(); }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
 
   // Runs until the controller has stopped after a start, or the clock's seconds are up; true
   // when it stopped.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ControllerRig.h"
+#include "common/AtomicFile.h"
 #include "measure/acquisition/AcquisitionTypes.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/StimulusTable.h"
@@ -301,6 +302,27 @@ TEST(MeasurementControllerTest, SteppedTonesMeasureEachToneOnce) {
           << "stimulus " << stimulus << " tone " << response.FFields[0].Values[i] << " Hz";
     }
   }
+}
+
+// With a list file chosen, its lines are the steps from the first on, and the tone table is
+// not played.
+TEST(MeasurementControllerTest, SteppedTonesFromAListFilePlayItsLines) {
+  ControllerRig rig(kWire);
+  rig.stimulus.stepped.steps = 8;
+  rig.stimulus.stepped.use_spec = false;
+  rig.stimulus.stepped.list_file_name = (rig.Folder() / "steps.qfl").string();
+  WriteFileAtomically(rig.stimulus.stepped.list_file_name, "#F\r\n1500\r\n500\r\n3000\r\n");
+  MeasurementController& controller = rig.controller();
+  controller.SelectStimulus(StimCode::SteppedTones1chAsynch);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::FreqRespMagPhase));
+  controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+  controller.ClickStart();
+  ASSERT_TRUE(rig.RunUntilStopped(60.0));
+  EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "OnAcqBurst"), 3);
+  const TDataMeas& response = controller.FreqRec();
+  ASSERT_EQ(response.FNumPoints, 3);
+  EXPECT_EQ(DataArray(response.FFields[0].Values.begin(), response.FFields[0].Values.begin() + 3),
+            (DataArray{500, 1500, 3000}));
 }
 
 }  // namespace

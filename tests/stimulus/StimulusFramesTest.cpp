@@ -82,6 +82,33 @@ TEST(StimulusFramesTest, SynchronousPeriodsGapsAndLineAlignment) {
   }
 }
 
+// With an odd line period L the half cycles fall between samples, on k·L + ½·L: each start takes
+// the nearest sample, the even one of the two.
+TEST(StimulusFramesTest, OddLinePeriodStartsOnTheNearestEvenSample) {
+  StimulusSelection selection = Selection(4, 16);  // 16-bit periods need no whole frame pairs
+  selection.period_length = 4095;
+  PeriodTiming timing;
+  timing.inter_silence = 100;
+  timing.sync_bit_length = 5;
+  const auto frame_count = [&](int periods) {
+    GeneratedFrames run;
+    EXPECT_TRUE(run.Start(selection));
+    return GenerateStimulusFrames(run.generator, selection, timing, periods).size() /
+           FrameBytes(16);
+  };
+  const std::size_t period = frame_count(1);
+  ASSERT_EQ(period, 8134u);  // the gap ends at 8234
+  struct Case {
+    std::int32_t line_period;
+    std::size_t second;
+  };
+  // 9·961 + 480.5 = 9129.5 takes 9130, and 8·1001 + 500.5 = 8508.5 takes 8508.
+  for (const Case c : {Case{961, 9130}, Case{1001, 8508}}) {
+    timing.line_period = c.line_period;
+    EXPECT_EQ(frame_count(2), c.second + period) << c.line_period;
+  }
+}
+
 // 24-bit periods start on whole frame pairs: a gap ending inside a pair grows by one frame. The
 // last period has no gap after it.
 TEST(StimulusFramesTest, PeriodsStartOnFramePairs) {

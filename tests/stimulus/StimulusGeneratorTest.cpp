@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "AllocationWatch.h"
 #include "StimulusFixtures.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/output/SamplePacking.h"
@@ -94,6 +95,30 @@ TEST(StimulusGeneratorTest, SamplesSaturateAtFullScale) {
   EXPECT_EQ(SaturatedSample(std::nan(""), kFullScale16), 0);
   EXPECT_EQ(SaturatedSample(2.5, kFullScale16), 2);  // ties to even
   EXPECT_EQ(SaturatedSample(-3.5, kFullScale16), -4);
+}
+
+// A step's tones reach the pump ready to play: taking them neither allocates nor frees there
+// (the tones played before go back to the posting thread), and the next sample plays them.
+TEST(StimulusGeneratorTest, PostedTonesAreTakenWithoutAllocating) {
+  const StimulusSelection selection = Selection(10);  // stepped tones, one channel
+  ToneLists next;
+  for (const double f : {300.0, 1000.0, 2500.0}) {
+    AddComponent(next.p, ToneKind::kSine, 0.5, 0.0, 0.25, f, selection.play_rate);
+  }
+  GeneratedFrames stepped;
+  ASSERT_TRUE(stepped.Start(selection));
+  for (int step = 0; step < 3; ++step) {
+    stepped.generator.PostToneLists(next);
+    EXPECT_TRUE(stepped.generator.ToneListsPending());
+    AllocationWatch pump;
+    EXPECT_TRUE(stepped.generator.ApplyPostedToneLists());
+    EXPECT_FALSE(stepped.generator.ApplyPostedToneLists());
+    EXPECT_EQ(pump.Count(), 0) << "step " << step;
+  }
+  EXPECT_FALSE(stepped.generator.ToneListsPending());
+  GeneratedFrames direct;
+  ASSERT_TRUE(direct.Start(selection, {}, next));
+  EXPECT_EQ(stepped.Fill(500, 24), direct.Fill(500, 24));
 }
 
 TEST(StimulusGeneratorTest, StartFailuresAreNotices) {

@@ -9,6 +9,7 @@
 #include "common/AtomicFile.h"
 #include "common/VireonError.h"
 #include "stimulus/tones/StepListFile.h"
+#include "stimulus/tones/SteppedToneSource.h"
 #include "stimulus/tones/SteppedTones.h"
 #include "stimulus/tones/ToneSet.h"
 #include "stimulus/tones/ToneSetExport.h"
@@ -257,6 +258,35 @@ TEST_F(ToneSetFileTest, ExportWavScalesTheLoudestListToFullScale) {
     EXPECT_NEAR(sample(n, 0), std::nearbyint(left), 1) << n;
     EXPECT_EQ(sample(n, 1), n > 10 ? 32767 : 0) << n;
   }
+}
+
+// A run's steps come from the list file when it is chosen: its lines in order, again from the
+// first at step 0; a missing file has no steps. The tone table plays otherwise.
+TEST_F(ToneSetFileTest, SteppedToneSourceTakesTheChosenSteps) {
+  SteppedToneSettings settings;
+  settings.steps = 4;
+  settings.list_file_name = (folder_ / "steps.qfl").string();
+  WriteFileAtomically(settings.list_file_name, "1500\r\n\r\n500 700\r\n");
+  const auto played = [](SteppedToneSource& source, std::initializer_list<int> steps) {
+    std::vector<std::vector<double>> frequencies;
+    ToneLists lists;
+    for (const int k : steps) {
+      frequencies.push_back(source.NextStep(k, lists) ? Frequencies(lists.p)
+                                                      : std::vector<double>{});
+    }
+    return frequencies;
+  };
+  using Steps = std::vector<std::vector<double>>;
+  SteppedToneSource table(settings, false, 48000, 48000);
+  EXPECT_EQ(played(table, {0, 3, 4}), (Steps{{20}, {20000}, {}}));
+
+  settings.use_spec = false;
+  SteppedToneSource list(settings, false, 48000, 48000);
+  EXPECT_EQ(played(list, {0, 1, 2, 0, 1}), (Steps{{1500}, {500, 700}, {}, {1500}, {500, 700}}));
+
+  settings.list_file_name = (folder_ / "none.qfl").string();
+  SteppedToneSource missing(settings, false, 48000, 48000);
+  EXPECT_EQ(played(missing, {0}), Steps{{}});
 }
 
 }  // namespace

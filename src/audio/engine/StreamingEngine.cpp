@@ -232,10 +232,14 @@ void StreamingEngine::StopDirection(Direction& direction, std::atomic<bool>& ope
     result = direction.stream->Reset();
     if (result == kMmNoError || result == kMmInvalidHandle) break;
   }
-  // A device that keeps failing its reset may still be playing or filling our buffers: it stays
-  // open, and the next start tries again.
+  // A device that keeps failing its reset or its close may still be playing or filling our
+  // buffers: it stays open, and the next start tries again.
   if (result != kMmNoError && result != kMmInvalidHandle) return;
-  direction.stream->Close();
+  // An invalid handle has nothing left to close (a host stream drops it on a failed close).
+  if (const int closed = direction.stream->Close();
+      closed != kMmNoError && closed != kMmInvalidHandle) {
+    return;
+  }
   if (!WaitForCallbacksToLeave()) {
     messages_.Push(
         "The sound card's driver had not left its buffer callback after 2 s: the stream "

@@ -23,8 +23,10 @@ int LimitAvgTarget(std::int64_t requested) {
 int LimitRtaResolution(int requested) { return std::clamp(requested, 1, 48); }
 
 double LimitAutoStopSeconds(double requested) {
-  if (!std::isfinite(requested)) return 1.0;
-  return std::clamp(requested, 0.0001, 1000000.0);
+  constexpr double kLongest = 1000000.0;
+  // A time-out that is no number must not stop a run early: it waits as long as allowed.
+  if (!std::isfinite(requested)) return kLongest;
+  return std::clamp(requested, 0.0001, kLongest);
 }
 
 }  // namespace vireon

@@ -93,6 +93,7 @@ bool StimulusGenerator::SelectGenerator(const StimulusSelection& selection,
   engine_ = type->engine;
   bits_ = selection.play_bits == 16 ? 16 : 24;
   inverted_ = selection.polarity_inverted;
+  play_rate_ = selection.play_rate;
   mls_order_ = mls_order;
   chirp_octaves_per_second_ = octaves_per_second;
   ResetPeriod();
@@ -103,24 +104,16 @@ void StimulusGenerator::ResetPeriod() {
   if (source_) source_->StartPeriod();
 }
 
-void StimulusGenerator::SetToneLists(const ToneLists& tones) {
-  if (auto* generator = dynamic_cast<ToneGenerator*>(source_.get())) {
-    generator->SetToneLists(tones);
-  }
-}
-
-void StimulusGenerator::PostToneLists(ToneLists tones) {
-  const std::lock_guard lock(posted_mutex_);
-  posted_tones_ = std::move(tones);
-  tones_pending_.store(true, std::memory_order_release);
+void StimulusGenerator::PostToneLists(const ToneLists& tones) {
+  posted_tones_.Back() = PrepareTonePlayers(tones, play_rate_);
+  posted_tones_.Publish();
 }
 
 bool StimulusGenerator::ApplyPostedToneLists() {
-  if (!ToneListsPending()) return false;
-  const std::unique_lock lock(posted_mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
-  SetToneLists(posted_tones_);
-  tones_pending_.store(false, std::memory_order_release);
+  if (!posted_tones_.Refresh()) return false;
+  if (auto* generator = dynamic_cast<ToneGenerator*>(source_.get())) {
+    generator->SwapPlayers(posted_tones_.Current());
+  }
   return true;
 }
 

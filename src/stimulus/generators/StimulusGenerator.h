@@ -1,17 +1,17 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 
+#include "common/LatestValueExchange.h"
 #include "common/Notices.h"
 #include "stimulus/CfgStim.h"
 #include "stimulus/StimulusSelection.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/generators/NoiseGenerator.h"
 #include "stimulus/generators/SampleSource.h"
+#include "stimulus/generators/ToneGenerator.h"
 #include "stimulus/generators/WavFileGenerator.h"
 #include "stimulus/tones/ToneSet.h"
 
@@ -40,12 +40,12 @@ class StimulusGenerator {
 
   void SetPolarity(bool inverted) { inverted_ = inverted; }
   void TogglePolarity() { inverted_ = !inverted_; }
-  // New tone lists for the next stepped-tone step (tone stimuli only).
-  void SetToneLists(const ToneLists& tones);
-  // The same while streaming: the user-interface thread posts the lists, and the pump takes them
-  // at the start of its next block (asynchronous) or period (synchronous).
-  void PostToneLists(ToneLists tones);
-  bool ToneListsPending() const { return tones_pending_.load(std::memory_order_acquire); }
+  // New tone lists for the next stepped-tone step while streaming (tone stimuli only): the
+  // user-interface thread posts the lists, and the pump takes them at the start of its next
+  // block (asynchronous) or period (synchronous). The lists are made ready to play here, and
+  // lists played before are released here too, so that the pump neither allocates nor frees.
+  void PostToneLists(const ToneLists& tones);
+  bool ToneListsPending() const { return posted_tones_.Pending(); }
   // Pump thread: takes posted lists into the tone generator; true when it did. Never waits.
   bool ApplyPostedToneLists();
 
@@ -63,9 +63,8 @@ class StimulusGenerator {
   bool inverted_ = false;
   int mls_order_ = 0;
   double chirp_octaves_per_second_ = 0.0;
-  std::mutex posted_mutex_;
-  ToneLists posted_tones_;
-  std::atomic<bool> tones_pending_{false};
+  int play_rate_ = 48000;
+  LatestValueExchange<TonePlayers> posted_tones_;
 };
 
 }  // namespace vireon

@@ -1,27 +1,31 @@
 #include "stimulus/generators/ToneGenerator.h"
 
+#include <utility>
+
 #include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
 
-ToneGenerator::ToneGenerator(const ToneLists& lists, bool two_channel, std::vector<float> envelope,
-                             const StimulusSelection& selection)
-    : two_channel_(two_channel),
-      envelope_(std::move(envelope)),
-      play_rate_(selection.play_rate),
-      scale1_(selection.gain1 * FullScale(selection.play_bits)),
-      scale2_(selection.gain2 * FullScale(selection.play_bits)) {
-  SetToneLists(lists);
-}
-
-void ToneGenerator::SetToneLists(const ToneLists& lists) {
+TonePlayers PrepareTonePlayers(const ToneLists& lists, int play_rate) {
   SineParsArray p = lists.p;
   SineParsArray q = lists.q;
-  SetToneRate(p, play_rate_);
-  SetToneRate(q, play_rate_);
-  output1_.SetList(p);
-  output2_.SetList(q);
+  SetToneRate(p, play_rate);
+  SetToneRate(q, play_rate);
+  TonePlayers players;
+  players.output1.SetList(p);
+  players.output2.SetList(q);
+  return players;
 }
+
+ToneGenerator::ToneGenerator(const ToneLists& lists, bool two_channel, std::vector<float> envelope,
+                             const StimulusSelection& selection)
+    : players_(PrepareTonePlayers(lists, selection.play_rate)),
+      two_channel_(two_channel),
+      envelope_(std::move(envelope)),
+      scale1_(selection.gain1 * FullScale(selection.play_bits)),
+      scale2_(selection.gain2 * FullScale(selection.play_bits)) {}
+
+void ToneGenerator::SwapPlayers(TonePlayers& players) noexcept { std::swap(players_, players); }
 
 // Each period starts the tones afresh, so that every synchronous period plays the same burst.
 void ToneGenerator::StartPeriod() {
@@ -36,9 +40,9 @@ StereoValue ToneGenerator::Next(bool inverted) {
     ++envelope_position_;
   }
   const std::int64_t n = counter_++;
-  const double p = output1_.Value(n);
+  const double p = players_.output1.Value(n);
   if (!two_channel_) return {scale1_ * p * factor, scale2_ * p * factor};
-  return {scale1_ * p * factor, scale2_ * output2_.Value(n) * factor};
+  return {scale1_ * p * factor, scale2_ * players_.output2.Value(n) * factor};
 }
 
 }  // namespace vireon

@@ -10,6 +10,14 @@
 
 namespace vireon {
 
+// Lists P and Q made ready to play at one rate. Everything a change of tones allocates happens
+// in building them, so that the pump only swaps them in.
+struct TonePlayers {
+  ToneOscillator output1;  // list P
+  ToneOscillator output2;  // list Q
+};
+TonePlayers PrepareTonePlayers(const ToneLists& lists, int play_rate);
+
 // The fixed and stepped tone stimuli: output 1 plays list P; output 2 plays list Q ("2ch asynch")
 // or list P again ("1ch asynch"). The synchronous classes apply the burst envelope: each period
 // plays the envelope's length of samples, then silence.
@@ -19,16 +27,15 @@ class ToneGenerator : public SampleSource {
                 const StimulusSelection& selection);
   void StartPeriod() override;
   StereoValue Next(bool inverted) override;
-  // New lists for the next step of stepped tones; Omega is set from the play rate.
-  void SetToneLists(const ToneLists& lists);
+  // Pump thread: plays `players` from the next sample on (the next step of stepped tones) and
+  // hands back the ones played so far, to be released on the thread that built them.
+  void SwapPlayers(TonePlayers& players) noexcept;
 
  private:
-  ToneOscillator output1_;  // list P
-  ToneOscillator output2_;  // list Q
+  TonePlayers players_;
   bool two_channel_;
   std::vector<float> envelope_;
   std::size_t envelope_position_ = 0;
-  int play_rate_;
   double scale1_;
   double scale2_;
   // 64-bit, so that hours of tones at high rates do not overflow it. Both lists count from the

@@ -9,15 +9,26 @@
 namespace vireon {
 namespace {
 
+// previous + (k + ½)·L on the nearest sample; an odd L puts it halfway between two, and the even
+// one is taken so that the starts do not drift to one side of the line cycle.
+std::int64_t HalfCycleStart(std::int64_t previous, std::int64_t k, std::int32_t line_period) {
+  const std::int64_t twice = 2 * previous + (2 * k + 1) * line_period;
+  const std::int64_t below = twice / 2;
+  return twice % 2 == 0 || below % 2 == 0 ? below : below + 1;
+}
+
 // The first allowed period start at or after `position`: previous + (k + ½)·L, or previous + k·L
 // with alternate inversion.
 std::int64_t AlignedStart(std::int64_t previous, std::int64_t position, std::int32_t line_period,
                           bool invert_alternate) {
   if (line_period <= 0) return position;
-  const std::int64_t half = invert_alternate ? 0 : line_period / 2;
-  std::int64_t k = std::max<std::int64_t>(0, (position - previous - half) / line_period);
-  while (previous + half + k * line_period < position) ++k;
-  return previous + half + k * line_period;
+  const auto start = [&](std::int64_t k) {
+    return invert_alternate ? previous + k * line_period : HalfCycleStart(previous, k, line_period);
+  };
+  // One cycle early at most, so that no earlier k can qualify.
+  std::int64_t k = std::max<std::int64_t>(0, (position - previous) / line_period - 1);
+  while (start(k) < position) ++k;
+  return start(k);
 }
 
 }  // namespace

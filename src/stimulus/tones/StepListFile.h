@@ -20,6 +20,8 @@ class StepListFile {
   // The lists of the next step; nullopt once the steps are exhausted: at the end of the file or at
   // a line that does not read as numbers.
   std::optional<ToneLists> NextLine(int play_rate);
+  // Back to the first step, for a list played again.
+  void Rewind() { next_ = 0; }
 
   const std::string& Format() const { return format_; }  // the letters in force, "" for all F
 

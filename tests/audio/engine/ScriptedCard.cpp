@@ -75,6 +75,10 @@ class ScriptedStream : public WaveStream {
   int Close() override {
     card_.log.push_back("close " + Name(direction_));
     ScriptedCard::Side& side = card_.SideOf(direction_);
+    if (side.close_failures_left > 0) {
+      --side.close_failures_left;
+      return kMmHandleBusy;
+    }
     side = ScriptedCard::Side{};
     --card_.open_streams;
     if (!card_.play_.open && !card_.record_.open) card_.streaming_ = false;
@@ -107,6 +111,7 @@ int ScriptedCard::Open(WaveDirection direction, int device, const WaveFormat& fo
   side.format = format;
   side.callback = &callback;
   side.reset_failures_left = failures.reset_failures;
+  side.close_failures_left = failures.close_failures;
   ++open_streams;
   stream = std::make_unique<ScriptedStream>(*this, direction);
   return kMmNoError;

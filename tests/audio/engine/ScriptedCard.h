@@ -27,6 +27,7 @@ class ScriptedCard : public WaveDriver, public SteppedClock {
     int queue_record_call = -1;
     int queue_result = kMmNoError;
     int reset_failures = 0;  // resets failing with "handle busy" before one succeeds, per stream
+    int close_failures = 0;  // closes failing with "handle busy" before one succeeds, per stream
   };
 
   explicit ScriptedCard(std::int32_t latency = 0) : latency_(latency) {}
@@ -65,6 +66,7 @@ class ScriptedCard : public WaveDriver, public SteppedClock {
     std::int32_t position = 0;  // frames into the head buffer
     int queue_calls = 0;
     int reset_failures_left = 0;
+    int close_failures_left = 0;
   };
   Side& SideOf(WaveDirection direction) {
     return direction == WaveDirection::kPlay ? play_ : record_;

@@ -201,6 +201,22 @@ TEST(StreamingEngineTest, ADeviceThatWouldNotStopIsStoppedByTheNextStart) {
   EXPECT_TRUE(bench.messages.empty());
 }
 
+// A close that fails leaves the device open too, until a later stop closes it.
+TEST(StreamingEngineTest, ADeviceThatWouldNotCloseStaysOpen) {
+  EngineOnCard bench(ShortBlocks());
+  bench.card.failures.close_failures = 1;
+  CountingFactory counting;
+  ASSERT_TRUE(bench.engine.Start(counting.Factory()));
+  bench.engine.StopStreaming();
+  EXPECT_TRUE(bench.engine.Status().idle);
+  EXPECT_TRUE(bench.engine.Status().output_open && bench.engine.Status().input_open);
+  EXPECT_EQ(bench.card.open_streams, 2);
+
+  bench.engine.StopStreaming();
+  EXPECT_FALSE(bench.engine.Status().output_open || bench.engine.Status().input_open);
+  EXPECT_EQ(bench.card.open_streams, 0);
+}
+
 // Retrying is bounded: a device that never stops makes the start give up with a report.
 TEST(StreamingEngineTest, AStartGivesUpOnADeviceThatNeverStops) {
   EngineOnCard bench(ShortBlocks());
