@@ -421,5 +421,36 @@ TEST(BenchTruthTest, ChirpResyncResponseIsTheFilterAtEveryRecordLengthLatencyAnd
   }
 }
 
+// The asynchronous impulse types correlate each record with the sweep and move the onset they
+// find to the converter delay: as long as the record holds the whole sweep, the impulse starts at
+// t = 0 and is the same, to rounding, whatever the card's latency.
+TEST(BenchTruthTest, AsynchronousImpulseStartsAtTimeZeroWhateverTheLatency) {
+  for (const int acq_type : {25, 26}) {
+    std::optional<DataArray> first;
+    for (const int latency : {0, 1500, 3000}) {
+      SCOPED_TRACE(testing::Message() << "type " << acq_type << ", latency " << latency);
+      ControllerRig rig("[Card]\nLatency=" + std::to_string(latency) +
+                        "\n[Input1]\nFilter=lowpass 4 8000\n");
+      ASSERT_NO_FATAL_FAILURE(Select(rig, 0, acq_type));
+      rig.controller().Acquisition().acq_size = 32768;
+      ASSERT_NO_FATAL_FAILURE(MeasureAveraged(rig, 1));
+      const TDataMeas& impulse = rig.controller().TimeRec();
+      const DataArray& h = Column(impulse, 0);
+      const double peak = std::abs(*std::max_element(
+          h.begin(), h.end(), [](double l, double r) { return std::abs(l) < std::abs(r); }));
+      const auto onset =
+          std::find_if(h.begin(), h.end(), [peak](double v) { return std::abs(v) > 0.15 * peak; }) -
+          h.begin();
+      EXPECT_EQ(impulse.FStartTime, -kConverterDelay / kFs);
+      EXPECT_EQ(onset, kConverterDelay);
+      if (!first) first = h;
+      ASSERT_EQ(h.size(), first->size());
+      for (std::size_t i = 0; i < h.size(); ++i) {
+        ASSERT_NEAR(h[i], (*first)[i], 1e-12 * peak) << "sample " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vireon
