@@ -421,6 +421,63 @@ TEST(BenchTruthTest, ChirpResyncResponseIsTheFilterAtEveryRecordLengthLatencyAnd
   }
 }
 
+// A chirp repeats at the record length, so each record holds one sweep's response and the
+// silence it decays in, and the deconvolved impulse is the bench's: through a low-pass whose
+// response falls far below the top of the band, its floor beyond 5 ms from the peak lies more
+// than 90 dB down, and its spectrum (the impulse starts d samples in, at t = 0) is the filter's,
+// for the ReSync chirp and the synchronous one, at every record length, latency and rate.
+TEST(BenchTruthTest, ChirpImpulseIsTheFilterWithAFloorFarBelowItsPeak) {
+  struct Setting {
+    std::int32_t fft;
+    int latency;
+  };
+  constexpr Setting kSettings[] = {{4096, 0}, {4096, 1500}, {131072, 0}, {131072, 1500}};
+  for (const int stim_code : {0, 17}) {
+    for (const int rate : {44100, 48000, 96000}) {
+      for (const auto [fft, latency] : kSettings) {
+        SCOPED_TRACE(testing::Message() << "stimulus " << stim_code << ", " << rate << " Hz, FFT "
+                                        << fft << ", latency " << latency);
+        // The synchronous chirp's sync code comes back on input 2.
+        ControllerRig rig("[Card]\nLatency=" + std::to_string(latency) +
+                              "\n[Input1]\nFilter=lowpass 4 8000\n" +
+                              (stim_code == 17 ? "[Input2]\nSource=Output2\n" : ""),
+                          rate);
+        ASSERT_NO_FATAL_FAILURE(Select(rig, stim_code, 3));
+        rig.controller().SetFftSize(fft);
+        ASSERT_NO_FATAL_FAILURE(MeasureAveraged(rig, 1));
+        const TDataMeas& impulse = rig.controller().TimeRec();
+        const DataArray& h = Column(impulse, 0);
+        const auto peak = static_cast<std::size_t>(
+            std::max_element(h.begin(), h.end(),
+                             [](double l, double r) { return std::abs(l) < std::abs(r); }) -
+            h.begin());
+        const auto tail_start = peak + static_cast<std::size_t>(0.005 * rate);
+        ASSERT_LT(tail_start, h.size());
+        const double floor = std::abs(
+            *std::max_element(h.begin() + static_cast<std::ptrdiff_t>(tail_start), h.end(),
+                              [](double l, double r) { return std::abs(l) < std::abs(r); }));
+        EXPECT_LT(Db(floor / std::abs(h[peak])), -90.0);
+
+        // The impulse's spectrum, relative to 1 kHz, by a direct sum over its samples.
+        const auto spectrum = [&](double f) {
+          Complex sum = 0;
+          for (std::size_t n = 0; n < h.size(); ++n) {
+            const long double t = impulse.FStartTime + static_cast<long double>(n) / rate;
+            sum += static_cast<long double>(h[n]) * std::polar(1.0L, -2 * kPi * f * t);
+          }
+          return sum / Butterworth(false, 4, 8000, f, rate);
+        };
+        const Complex reference = spectrum(1000.0);
+        for (const double f : {30.0, 100.0, 3000.0, 10000.0, 0.3 * rate}) {
+          const Complex error = spectrum(f) / reference;
+          EXPECT_NEAR(Db(std::abs(error)), 0.0, 0.05) << f << " Hz";
+          EXPECT_NEAR(static_cast<double>(std::arg(error) * 180 / kPi), 0.0, 0.5) << f << " Hz";
+        }
+      }
+    }
+  }
+}
+
 // The asynchronous impulse types correlate each record with the sweep and move the onset they
 // find to the converter delay: as long as the record holds the whole sweep, the impulse starts at
 // t = 0 and is the same, to rounding, whatever the card's latency.

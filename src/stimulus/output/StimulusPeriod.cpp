@@ -16,15 +16,18 @@ std::int32_t StimulusRecordLength(const StimulusType& type, const StimulusSettin
     return (std::int32_t{1} << order) - 1;
   }
   if (type.kind == GeneratorKind::kChirp) {
+    // A chirp repeats at the record length, so that a record holds one sweep and the silence its
+    // response decays in: for the synchronous engine, whose capture starts with the period, no
+    // part of the next sweep; for the asynchronous one, whose capture starts anywhere, exactly
+    // one whole period, so that what the inputs hold is a circular convolution with it and
+    // dividing one input's spectrum by the other's leaves the device's response exactly. A
+    // record too short for the sweep (and the asynchronous pre-delay) repeats them as they are.
     const std::int32_t sweep = ChirpSweepFor(settings.chirp, selection.acq_type,
                                              selection.play_rate, selection.record_rate)
                                    .length;
-    if (type.engine == EngineKind::kSynchronous) return sweep;
-    // An asynchronous chirp repeats at the record length, so that every record of that length
-    // holds one whole period: what the inputs hold is then a circular convolution with it, and
-    // dividing one input's spectrum by the other's leaves the device's response exactly. A
-    // record too short for the pre-delay and the whole sweep repeats them as they are.
-    return std::max(other_length, selection.async_chirp_delay + sweep);
+    const std::int32_t played =
+        type.engine == EngineKind::kSynchronous ? sweep : selection.async_chirp_delay + sweep;
+    return std::max(other_length, played);
   }
   return other_length;
 }
