@@ -63,6 +63,11 @@ ControllerPorts MeasuringStation::StationPorts(ControllerPorts ports) {
 
 void MeasuringStation::SetPump(bool enabled) {
   pump_enabled_ = enabled;
+  if (enabled && !raised_priority_) {
+    raised_priority_.emplace(timing_.overall_priority);
+  } else if (!enabled) {
+    raised_priority_.reset();
+  }
   if (clock_.stepped != nullptr) return;
   if (enabled && !pump_thread_) {
     pump_thread_ = std::make_unique<PumpThread>([this] { engine_.ServiceTick(); },

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/devices/DeviceCatalog.h"
 #include "audio/devices/WaveDevice.h"
+#include "audio/engine/ProcessPriority.h"
 #include "audio/engine/PumpThread.h"
 #include "audio/engine/StreamingEngine.h"
 #include "audio/settings/AudioInterfaceSettings.h"
@@ -68,7 +70,8 @@ class MeasuringStation {
   const std::filesystem::path& DataDirectory() const { return data_directory_; }
 
   // Enables or disables the pump: the controller does so while it measures, a capture that
-  // starts the engine itself does so around its run.
+  // starts the engine itself does so around its run. While it runs, the calling thread has the
+  // raised priority "OverallPriority" asks for.
   void SetPump(bool enabled);
   bool PumpRunning() const { return pump_enabled_; }
 
@@ -103,6 +106,7 @@ class MeasuringStation {
   StreamingEngine engine_;
   bool pump_enabled_ = false;
   std::int64_t steps_ = 0;
+  std::optional<RaisedProcessPriority> raised_priority_;  // while the pump runs
   std::unique_ptr<PumpThread> pump_thread_;  // after the engine: stopped before the engine goes
   MeasurementController controller_;         // last: a running measurement stops first
 };

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -45,6 +48,22 @@ TEST(MeasuringStationTest, RealTimeRunsByTheWallClock) {
   EXPECT_TRUE(station.PumpRunning());
   station.SetPump(false);
   EXPECT_FALSE(station.PumpRunning());
+}
+
+// "OverallPriority" 2 raises the measuring thread to nice −5 while the pump runs, where the
+// system lets the program raise it, and gives the thread its own value back at the stop.
+TEST(MeasuringStationTest, HighOverallPriorityRaisesTheThreadWhileMeasuring) {
+  const TempFolder folder;
+  BenchStation bench(BuiltInBench(), folder.Path());
+  bench.timing().overall_priority = 2;
+  const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+  const int own = getpriority(PRIO_PROCESS, thread);
+  bench.station().SetPump(true);
+  const int raised = getpriority(PRIO_PROCESS, thread);
+  bench.station().SetPump(false);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, thread), own);
+  if (raised == own) GTEST_SKIP() << "this system does not let the program raise its priority";
+  EXPECT_EQ(raised, -5);
 }
 
 }  // namespace
