@@ -211,7 +211,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
                  .record_device = devices.record_device,
                  .block_seconds = inputs.timing.buffer_length_s,
                  .stabilizing_ms = devices.stabilizing_ms,
-                 .servicing_mode = 1,
+                 .servicing_mode = inputs.timing.servicing_mode,
                  .data_directory = inputs.data_directory};
 
   plan.layout = {

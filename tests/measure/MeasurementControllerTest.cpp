@@ -91,6 +91,22 @@ TEST(MeasurementControllerTest, AveragingTargetStopsTheRunWithItsEventsInOrder) 
   EXPECT_EQ(controller.TimeRec().FAvgCount, 2);
 }
 
+// "MME callbacks" 0 has the driver's callbacks hand the buffers back: the captures are the same
+// as when the pump hands them back.
+TEST(MeasurementControllerTest, EitherServicingModeMeasuresTheSame) {
+  const auto measure = [](int servicing_mode) {
+    ControllerRig rig(kWire);
+    rig.timing.servicing_mode = servicing_mode;
+    ChooseMlsAveraging(rig.controller(), 2);
+    rig.controller().ClickStart();
+    EXPECT_TRUE(rig.RunUntilStopped(30.0));
+    return rig.controller().TimeRec().FFields[0].Values;
+  };
+  const DataArray handled_by_the_pump = measure(1);
+  EXPECT_FALSE(handled_by_the_pump.empty());
+  EXPECT_EQ(measure(0), handled_by_the_pump);
+}
+
 // "Restart" after the first pass: the target is counted again from the next pass on.
 TEST(MeasurementControllerTest, RestartCountsTheAveragesAgain) {
   ControllerRig rig(kWire);

@@ -391,6 +391,18 @@ TEST_F(AddaWindowTest, AFailedDeviceFileWriteIsReported) {
   EXPECT_EQ(changes_, 1);
 }
 
+// "MME callbacks" chooses who hands the buffers back to the driver at the next start; the
+// choice is not kept, so it starts at the normal way.
+TEST_F(AddaWindowTest, MmeCallbacksChooseTheServicingMode) {
+  OpenListed({"Card A"}, {"Card A"});
+  EXPECT_TRUE(Action("mnuMmeCallbacks1")->isChecked());
+  Action("mnuMmeCallbacks0")->trigger();
+  EXPECT_EQ(timing_.servicing_mode, 0);
+  EXPECT_FALSE(Action("mnuMmeCallbacks1")->isChecked());
+  Action("mnuMmeCallbacks1")->trigger();
+  EXPECT_EQ(timing_.servicing_mode, 1);
+}
+
 TEST_F(AddaWindowTest, OpeningSetupRelistsChangedDevices) {
   OpenListed({"Card A"}, {"Card A"});
   listed_->play.push_back("Card C");

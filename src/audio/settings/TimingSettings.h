@@ -16,6 +16,9 @@ struct TimingSettings {
   int overall_priority = 1;         // "OverallPriority": 1 normal, 2 high
   int pulse_out_height_db = -9;     // "PulseOutHeight": sync code level, (this - 40) dB re FS
   double line_frequency_hz = 60.0;  // "LineFrequency": mains frequency for period alignment
+  // Menu "MME callbacks", not kept: 1 the pump hands the buffers to the driver, 0 the driver's
+  // callbacks do (the value in force at a start applies).
+  int servicing_mode = 1;
 };
 
 // The small numeric editor each timing menu item opens.

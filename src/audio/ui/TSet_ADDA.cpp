@@ -170,6 +170,7 @@ void TSet_ADDA::BuildSetupMenu(QMenu* menu) {
     item->setObjectName(MenuObjectName(caption));
     connect(item, &QAction::triggered, this, [this, editor] { EditTiming(editor); });
   }
+  BuildCallbacksMenu(menu->addMenu("MME callbacks"));
   // The system volume control of either side, where one is installed.
   menu->addSeparator();
   for (const auto& [caption, name, side] :
@@ -179,6 +180,23 @@ void TSet_ADDA::BuildSetupMenu(QMenu* menu) {
     item->setObjectName(name);
     item->setEnabled(static_cast<bool>(hooks_.open_mixer));
     connect(item, &QAction::triggered, this, [this, side] { hooks_.open_mixer(this, side); });
+  }
+}
+
+// Where the buffers go back to the driver: from the pump (the normal way), or from the driver's
+// own callbacks, for drivers that want them there.
+void TSet_ADDA::BuildCallbacksMenu(QMenu* menu) {
+  menu->setObjectName("mnuMmeCallbacks");
+  auto* modes = new QActionGroup(this);
+  for (const auto& [caption, mode] :
+       {std::pair{"Handled &normally", 1}, std::pair{"Requeued in &callbacks", 0}}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString("mnuMmeCallbacks%1").arg(mode));
+    item->setCheckable(true);
+    item->setChecked(timing_.servicing_mode == mode);
+    modes->addAction(item);
+    connect(item, &QAction::triggered, this,
+            [this, mode = mode] { timing_.servicing_mode = mode; });
   }
 }
 

@@ -103,6 +103,7 @@ class TSet_ADDA : public QWidget {
   QMenuBar* BuildMenus();
   RateMenu BuildRateMenu(QMenu* menu, WaveDirection direction, const char* prefix);
   void BuildSetupMenu(QMenu* menu);
+  void BuildCallbacksMenu(QMenu* menu);
   QWidget* BuildOutputs();
   QWidget* BuildInputs();
 
