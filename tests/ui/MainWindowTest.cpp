@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -197,6 +198,9 @@ TEST_F(MainWindow, StartMeasuresOnTheSimulatedCardUntilEscStops) {
   ASSERT_TRUE(WaitFor([&] { return FrequencyResultShown(); }, 15s)) << status->text().toStdString();
   EXPECT_TRUE(form_.Controller().Running());
   EXPECT_EQ(status->text(), "running");
+  // The level bars follow the engine's meters: input 2 carries the sync code back.
+  const QProgressBar* level2 = Find<QProgressBar>(form_, "pbLevel2");
+  EXPECT_GT(level2->value(), level2->minimum());
   // Shown with the view a new result gets, and the time record of the pass beside it.
   EXPECT_GT(primary_.Record()->FNumDivisions, 0);
 

@@ -175,11 +175,8 @@ void TTestForm::ShowDevicePanels() {
   }
 }
 
-// The input level bars follow each pass; an overload is also shown on the primary plot.
-void TTestForm::ShowInputLevels() {
-  const PassLevels& levels = Controller().Levels();
-  audio_window_->ShowInputPeaks(levels.channels[0].peak_of_full_scale * kFullScaleCode,
-                                levels.channels[1].peak_of_full_scale * kFullScaleCode);
-}
+// The input level bars and overload lamps follow the engine's meters at every tick, also while
+// a run waits for its trigger or its sync; an overload of a pass is shown on the primary plot.
+void TTestForm::ShowInputLevels() { audio_window_->ShowLevels(station_.Engine().Meters().Read()); }
 
 }  // namespace vireon
