@@ -8,6 +8,10 @@ if(VIREON_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(vireon_compile_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(VIREON_SANITIZE_THREAD)
+  target_compile_options(vireon_compile_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vireon_compile_options INTERFACE -fsanitize=thread)
+endif()
 if(VIREON_BUILD_FUZZERS)
   # Coverage instrumentation for the whole core, so the fuzzers see inside the loaders.
   target_compile_options(vireon_compile_options INTERFACE

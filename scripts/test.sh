@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Vireon with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs the fuzz targets briefly and the whole test suite.
+# Installs what is missing, runs the fuzz targets briefly, the engine and controller tests under
+# ThreadSanitizer, and the whole test suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
@@ -26,6 +27,16 @@ for fuzzer in build/fuzz/fuzz/*Fuzzer; do
   fi
   tail -n 1 "$log"
   rm -rf "$corpus" "$log"
+done
+
+# ThreadSanitizer over the engine, the pump, the station and the controller: where the
+# user-interface thread, the pump and the driver's callbacks meet, a data race would hide.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVIREON_SANITIZE_THREAD=ON \
+  -DVIREON_BUILD_APPS=OFF >/dev/null
+cmake --build build/tsan --parallel "$jobs" --target engine_tests program_tests measure_tests
+for tests in audio/engine/engine_tests program/program_tests measure/measure_tests; do
+  echo "ThreadSanitizer: $tests"
+  TSAN_OPTIONS="halt_on_error=1" "build/tsan/tests/$tests" --gtest_brief=1
 done
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVIREON_SANITIZE=ON >/dev/null
