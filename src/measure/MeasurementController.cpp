@@ -88,7 +88,7 @@ bool MeasurementController::SelectAcquisition(AcqType acq_type) {
 }
 
 bool MeasurementController::FindWindowEdges() {
-  if (running_ || time_rec_.FNumPoints < 2) return false;
+  if (time_rec_.FNumPoints < 2) return false;
   const WindowEdgesFound found = FindAnalysisWindowEdges(time_rec_);
   pass_state_.window_edges = std::pair(found.start, found.end);
   SetAnalysisWindow(time_rec_, found.start, found.end, false);
@@ -400,6 +400,7 @@ void MeasurementController::ProcessPass() {
       trigger_mode_ = false;
     }
   }
+  TakeLiveSettings();
   if (first_pass_) {
     pass_count_ = 0;
     first_pass_ = false;
@@ -428,6 +429,25 @@ void MeasurementController::ProcessPass() {
   engine.Status().capture_complete.store(false, std::memory_order_release);
   events.OnAcqBurst();
   if (!stepped || list_done) events.OnAcqOnceDone();
+}
+
+// What the user changes in the acquisition window while measuring acts from the next pass; the
+// sizes, the averaging and the stimulus stay those the start planned the engine for.
+void MeasurementController::TakeLiveSettings() {
+  AcquisitionSettings& analysed = setup_->acquisition;
+  const AcquisitionSettings& live = acquisition_;
+  // Bands of another width cannot be averaged with the old ones.
+  if (live.rta_resolution != analysed.rta_resolution) RestartAverages();
+  analysed.rta_resolution = live.rta_resolution;
+  analysed.find_edges_each = live.find_edges_each;
+  analysed.window = live.window;
+  analysed.normalize = live.normalize;
+  analysed.hide_tones = live.hide_tones;
+  analysed.hide_bandwidth_bins = live.hide_bandwidth_bins;
+  analysed.max_hold = live.max_hold;
+  analysed.min_hold = live.min_hold;
+  time_rec_.FWindowType = live.window;
+  analysis_context_.AcquisitionWindow = live.window;
 }
 
 // The "Decay" average forgets with the time constant `AvgTarget` seconds, by the time between

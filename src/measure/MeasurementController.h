@@ -85,8 +85,8 @@ class MeasurementController {
   void StoreForConfiguration();
   void ApplyConfiguration();
 
-  // "Find Window Edges" (not while measuring): the analysis window of the time record found from
-  // its impulse peaks, kept for the passes of the next starts. False without a record to search.
+  // "Find Window Edges": the analysis window of the time record found from its impulse peaks,
+  // kept for the next passes and starts. False without a record to search.
   bool FindWindowEdges();
   // "Restart": the next pass starts the averages and the hold traces afresh.
   void RestartAverages();
@@ -132,6 +132,7 @@ class MeasurementController {
   void StopAcqManual();
   void CommonStop();
   void ProcessPass();
+  void TakeLiveSettings();
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
   void UpdateDecayWeights();
