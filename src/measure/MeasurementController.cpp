@@ -245,13 +245,7 @@ void MeasurementController::StartAcqManual() {
 
   StreamingEngine& engine = context_.engine;
   engine.Meters().Reset();
-  TriggerSettings trigger;
-  if (plan->setup.asynchronous) {
-    trigger = EngineTrigger(extras_.trigger, scales_,
-                            context_.audio.DeviceCal(WaveDirection::kRecord).latency);
-  }
-  engine.Asynchronous().trigger.Store(trigger);
-  trigger_mode_ = trigger.armed;
+  ArmTrigger(plan->setup.asynchronous);
   if (!generator_.SelectGenerator(plan->selection, context_.stimulus, plan->tones,
                                   WavStimulusLoader(), notices_)) {
     return;
@@ -448,6 +442,20 @@ void MeasurementController::TakeLiveSettings() {
   analysed.min_hold = live.min_hold;
   time_rec_.FWindowType = live.window;
   analysis_context_.AcquisitionWindow = live.window;
+  // The capture that begins after this pass waits for the level as it is set now.
+  if (extras_.trigger != armed_trigger_) ArmTrigger(setup_->asynchronous);
+}
+
+// Only the asynchronous capture waits for the level trigger.
+void MeasurementController::ArmTrigger(bool asynchronous) {
+  armed_trigger_ = extras_.trigger;
+  TriggerSettings trigger;
+  if (asynchronous) {
+    trigger = EngineTrigger(extras_.trigger, scales_,
+                            context_.audio.DeviceCal(WaveDirection::kRecord).latency);
+  }
+  context_.engine.Asynchronous().trigger.Store(trigger);
+  trigger_mode_ = trigger.armed;
 }
 
 // The "Decay" average forgets with the time constant `AvgTarget` seconds, by the time between

@@ -133,6 +133,7 @@ class MeasurementController {
   void CommonStop();
   void ProcessPass();
   void TakeLiveSettings();
+  void ArmTrigger(bool asynchronous);
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
   void UpdateDecayWeights();
@@ -162,6 +163,7 @@ class MeasurementController {
   PassLayout pass_layout_;
   PassState pass_state_;
   ChannelScales scales_;
+  AcquisitionTrigger armed_trigger_;  // the trigger settings the engine was last given
   ToneLists tones_ = DefaultToneLists();
 
   StimCode stim_code_ = StimCode::ChirpResync;

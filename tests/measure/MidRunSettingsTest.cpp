@@ -37,6 +37,8 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
     std::function<void(Controller&)> prepare;
     std::function<void(Controller&)> edit;
     std::function<bool(ControllerRig&)> shows_edit;
+    // A trigger acts on the capture that begins after the pass that took it.
+    int passes_after_edit = 1;
   };
   const Case cases[] = {
       {"unchecking the hold removes the hold curve", StimCode::WhiteNoise, AcqType::SpectrumFft1ch,
@@ -75,6 +77,13 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
          const TDataMeas& bands = rig.controller().FreqRec();
          return bands.FAvgCount == 1 && bands.FNumPoints < 45;
        }},
+      {"an armed trigger waits for the level", StimCode::WhiteNoise, AcqType::SpectrumFft1ch,
+       [](Controller&) {},
+       [](Controller& c) {
+         c.Extras().trigger.polarity = TriggerPolarity::kPositive;
+         c.Extras().trigger.threshold = 1e-06;
+       },
+       [](ControllerRig& rig) { return rig.controller().StatusWord() == "TRIG:RUN"; }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +96,7 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
     ASSERT_TRUE(rig.RunUntilPasses(1, 30.0));
     EXPECT_FALSE(c.shows_edit(rig)) << "before the edit";
     c.edit(controller);
-    ASSERT_TRUE(rig.RunUntilPasses(2, 30.0));
+    ASSERT_TRUE(rig.RunUntilPasses(1 + c.passes_after_edit, 30.0));
     EXPECT_TRUE(c.shows_edit(rig)) << "after the edit";
   }
 }
