@@ -152,6 +152,13 @@ void MeasurementController::SetFftSize(std::int64_t size) {
                stepped_response)) {
     acquisition_.acq_size = acquisition_.fft_size;
   }
+  // An analysis window reaching past the new length ends at its last sample, for this record and
+  // the passes to come.
+  const std::int32_t last = acquisition_.fft_size - 1;
+  if (time_rec_.FNumPoints >= 2 && time_rec_.FWinEnd >= last) {
+    pass_state_.window_edges = std::pair(std::min(time_rec_.FWinStart, last - 1), last);
+    SetAnalysisWindow(time_rec_, pass_state_.window_edges->first, last, false);
+  }
 }
 
 void MeasurementController::SetAcqSize(std::int64_t size) {

@@ -91,7 +91,8 @@ class MeasurementController {
   // "Restart": the next pass starts the averages and the hold traces afresh.
   void RestartAverages();
 
-  // Script-safe setters: values are limited to the ranges of the acquisition window.
+  // Script-safe setters: values are limited to the ranges of the acquisition window. A smaller
+  // FFT size also ends the analysis window at its last sample where it reached beyond.
   void SetFftSize(std::int64_t size);
   void SetAcqSize(std::int64_t size);
   void SetAvgTarget(std::int64_t target);

@@ -77,6 +77,9 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
          const TDataMeas& bands = rig.controller().FreqRec();
          return bands.FAvgCount == 1 && bands.FNumPoints < 45;
        }},
+      {"a smaller FFT size pulls the window end in", StimCode::WhiteNoise, AcqType::SpectrumFft1ch,
+       [](Controller&) {}, [](Controller& c) { c.SetFftSize(1024); },
+       [](ControllerRig& rig) { return rig.controller().TimeRec().FWinEnd == 1023; }},
       {"an armed trigger waits for the level", StimCode::WhiteNoise, AcqType::SpectrumFft1ch,
        [](Controller&) {},
        [](Controller& c) {
