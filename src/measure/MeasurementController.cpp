@@ -88,7 +88,7 @@ bool MeasurementController::SelectAcquisition(AcqType acq_type) {
 }
 
 bool MeasurementController::FindWindowEdges() {
-  if (running_ || time_rec_.FNumPoints < 2) return false;
+  if (time_rec_.FNumPoints < 2) return false;
   const WindowEdgesFound found = FindAnalysisWindowEdges(time_rec_);
   pass_state_.window_edges = std::pair(found.start, found.end);
   SetAnalysisWindow(time_rec_, found.start, found.end, false);
@@ -151,6 +151,13 @@ void MeasurementController::SetFftSize(std::int64_t size) {
   } else if (!(acq_class == AcqClass::kTime || acq_class == AcqClass::kComponentTrack ||
                stepped_response)) {
     acquisition_.acq_size = acquisition_.fft_size;
+  }
+  // An analysis window reaching past the new length ends at its last sample, for this record and
+  // the passes to come.
+  const std::int32_t last = acquisition_.fft_size - 1;
+  if (time_rec_.FNumPoints >= 2 && time_rec_.FWinEnd >= last) {
+    pass_state_.window_edges = std::pair(std::min(time_rec_.FWinStart, last - 1), last);
+    SetAnalysisWindow(time_rec_, pass_state_.window_edges->first, last, false);
   }
 }
 
@@ -245,13 +252,7 @@ void MeasurementController::StartAcqManual() {
 
   StreamingEngine& engine = context_.engine;
   engine.Meters().Reset();
-  TriggerSettings trigger;
-  if (plan->setup.asynchronous) {
-    trigger = EngineTrigger(extras_.trigger, scales_,
-                            context_.audio.DeviceCal(WaveDirection::kRecord).latency);
-  }
-  engine.Asynchronous().trigger.Store(trigger);
-  trigger_mode_ = trigger.armed;
+  ArmTrigger(plan->setup.asynchronous);
   if (!generator_.SelectGenerator(plan->selection, context_.stimulus, plan->tones,
                                   WavStimulusLoader(), notices_)) {
     return;
@@ -400,6 +401,7 @@ void MeasurementController::ProcessPass() {
       trigger_mode_ = false;
     }
   }
+  TakeLiveSettings();
   if (first_pass_) {
     pass_count_ = 0;
     first_pass_ = false;
@@ -428,6 +430,39 @@ void MeasurementController::ProcessPass() {
   engine.Status().capture_complete.store(false, std::memory_order_release);
   events.OnAcqBurst();
   if (!stepped || list_done) events.OnAcqOnceDone();
+}
+
+// What the user changes in the acquisition window while measuring acts from the next pass; the
+// sizes, the averaging and the stimulus stay those the start planned the engine for.
+void MeasurementController::TakeLiveSettings() {
+  AcquisitionSettings& analysed = setup_->acquisition;
+  const AcquisitionSettings& live = acquisition_;
+  // Bands of another width cannot be averaged with the old ones.
+  if (live.rta_resolution != analysed.rta_resolution) RestartAverages();
+  analysed.rta_resolution = live.rta_resolution;
+  analysed.find_edges_each = live.find_edges_each;
+  analysed.window = live.window;
+  analysed.normalize = live.normalize;
+  analysed.hide_tones = live.hide_tones;
+  analysed.hide_bandwidth_bins = live.hide_bandwidth_bins;
+  analysed.max_hold = live.max_hold;
+  analysed.min_hold = live.min_hold;
+  time_rec_.FWindowType = live.window;
+  analysis_context_.AcquisitionWindow = live.window;
+  // The capture that begins after this pass waits for the level as it is set now.
+  if (extras_.trigger != armed_trigger_) ArmTrigger(setup_->asynchronous);
+}
+
+// Only the asynchronous capture waits for the level trigger.
+void MeasurementController::ArmTrigger(bool asynchronous) {
+  armed_trigger_ = extras_.trigger;
+  TriggerSettings trigger;
+  if (asynchronous) {
+    trigger = EngineTrigger(extras_.trigger, scales_,
+                            context_.audio.DeviceCal(WaveDirection::kRecord).latency);
+  }
+  context_.engine.Asynchronous().trigger.Store(trigger);
+  trigger_mode_ = trigger.armed;
 }
 
 // The "Decay" average forgets with the time constant `AvgTarget` seconds, by the time between

@@ -85,13 +85,14 @@ class MeasurementController {
   void StoreForConfiguration();
   void ApplyConfiguration();
 
-  // "Find Window Edges" (not while measuring): the analysis window of the time record found from
-  // its impulse peaks, kept for the passes of the next starts. False without a record to search.
+  // "Find Window Edges": the analysis window of the time record found from its impulse peaks,
+  // kept for the next passes and starts. False without a record to search.
   bool FindWindowEdges();
   // "Restart": the next pass starts the averages and the hold traces afresh.
   void RestartAverages();
 
-  // Script-safe setters: values are limited to the ranges of the acquisition window.
+  // Script-safe setters: values are limited to the ranges of the acquisition window. A smaller
+  // FFT size also ends the analysis window at its last sample where it reached beyond.
   void SetFftSize(std::int64_t size);
   void SetAcqSize(std::int64_t size);
   void SetAvgTarget(std::int64_t target);
@@ -132,6 +133,8 @@ class MeasurementController {
   void StopAcqManual();
   void CommonStop();
   void ProcessPass();
+  void TakeLiveSettings();
+  void ArmTrigger(bool asynchronous);
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
   void UpdateDecayWeights();
@@ -161,6 +164,7 @@ class MeasurementController {
   PassLayout pass_layout_;
   PassState pass_state_;
   ChannelScales scales_;
+  AcquisitionTrigger armed_trigger_;  // the trigger settings the engine was last given
   ToneLists tones_ = DefaultToneLists();
 
   StimCode stim_code_ = StimCode::ChirpResync;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,16 @@ class ControllerRig {
   bool RunUntilStopped(double seconds) {
     return station_.RunUntil([this] { return !events.empty() && events.back() == "OnStopped"; },
                              seconds);
+  }
+
+  // Runs until `count` passes in all have been analysed since the rig was made, or the clock's
+  // seconds are up; true when they have.
+  bool RunUntilPasses(int count, double seconds) {
+    return station_.RunUntil(
+        [this, count] {
+          return std::count(events.begin(), events.end(), "OnAcqOnceDone") >= count;
+        },
+        seconds);
   }
 
   // Status ticks without the pump.

@@ -17,7 +17,9 @@
 
 namespace vireon {
 
-// What the analysis of every pass of one measurement knows, fixed at its start.
+// What the analysis of every pass of one measurement knows: fixed at its start, but for the
+// acquisition settings the user may change while measuring, which the controller brings up to
+// date before each pass.
 struct AnalysisSetup {
   StimCode stim_code = StimCode::ChirpResync;
   AcqType acq_type = AcqType::TimeDomain1ch;
