@@ -14,7 +14,7 @@
 #include "ScratchFolder.h"
 #include "audio/devices/simulated/BenchFile.h"
 #include "audio/engine/EngineBlocks.h"
-#include "audio/settings/TimingSettings.h"
+#include "audio/settings/TDeviceCal.h"
 #include "measure/MeasurementController.h"
 #include "measure/acquisition/AcquisitionSettings.h"
 #include "measure/analysis/AcquisitionAnalysis.h"
@@ -125,7 +125,7 @@ AnalysisSetup SynchronousMlsSetup(const MlsTables& tables) {
   setup.acq_type = AcqType::FreqRespMagPhase;
   setup.generator = GeneratorKind::kMlsSynchronous;
   setup.asynchronous = false;
-  setup.converter_delay = TimingSettings{}.adc_lpf_delay;
+  setup.converter_delay = kDefaultLpfDelay;
   setup.acquisition = AveragedAcquisition();
   setup.mls_tables = &tables;
   setup.mls_order = kMlsOrder;
@@ -138,7 +138,7 @@ AnalysisSetup WhiteNoiseRtaSetup() {
   setup.acq_type = AcqType::SpectrumRta1ch;
   setup.generator = GeneratorKind::kWhiteNoise;
   setup.asynchronous = true;
-  setup.converter_delay = TimingSettings{}.adc_lpf_delay;
+  setup.converter_delay = kDefaultLpfDelay;
   setup.acquisition = AveragedAcquisition();
   setup.acquisition.rta_resolution = 48;
   return setup;

@@ -124,7 +124,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   setup.asynchronous = asynchronous;
   setup.play_rate = devices.play_rate;
   setup.record_rate = devices.record_rate;
-  setup.converter_delay = inputs.timing.adc_lpf_delay;
+  setup.converter_delay = devices.record_cal.lpf_delay;
   setup.output1_level_db = inputs.stimulus.output1_db;
   plan.play_bits = devices.play_bits;
   plan.record_bits = devices.record_bits;
@@ -198,9 +198,9 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   if (asynchronous) {
     plan.capture_length = pre_roll + acquisition.acq_size;
   } else {
-    plan.sync.timing =
-        PeriodTimingFromSettings(inputs.timing, inputs.stimulus.inter_silence_s, setup.play_rate,
-                                 setup.record_rate, inputs.stimulus.invert_alternate);
+    plan.sync.timing = PeriodTimingFromSettings(
+        inputs.timing, setup.converter_delay, inputs.stimulus.inter_silence_s, setup.play_rate,
+        setup.record_rate, inputs.stimulus.invert_alternate);
     plan.sync.latency_s = inputs.timing.latency_48k_s;
     plan.sync.play_polarity_inverted = selection.polarity_inverted;
     plan.sync.record_polarity_inverted = devices.record_cal.inverts;

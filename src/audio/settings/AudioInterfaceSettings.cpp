@@ -268,6 +268,11 @@ void AudioInterfaceSettings::SetLatency(int samples, WaveDirection direction) {
   SaveDeviceFile(side);
 }
 
+void AudioInterfaceSettings::SetLpfDelay(int samples) {
+  record_.cal.lpf_delay = samples;
+  SaveDeviceFile(record_);
+}
+
 void AudioInterfaceSettings::Rebuild() {
   play_.rate_index = vireon::SelectRate(soundcards_.play_rate, play_.available);
   if (play_.rate_index >= 0) soundcards_.play_rate = RateAt(play_.rate_index);

@@ -83,6 +83,8 @@ class AudioInterfaceSettings {
   // written at once; throws VireonError when it cannot be.
   void SetStabilizingTime(double milliseconds);
   void SetLatency(int samples, WaveDirection direction);
+  // The converter's filter delay, kept in the record device's file.
+  void SetLpfDelay(int samples);
 
   // Selects the devices, rates and resolutions that `Soundcards()` names, after a configuration
   // has been read into it. A rate outside the table becomes the usable rate SelectRate finds for

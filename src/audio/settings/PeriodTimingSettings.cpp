@@ -6,10 +6,11 @@
 
 namespace vireon {
 
-PeriodTiming PeriodTimingFromSettings(const TimingSettings& timing, double inter_silence_s,
-                                      int play_rate, int record_rate, bool invert_alternate) {
+PeriodTiming PeriodTimingFromSettings(const TimingSettings& timing, int adc_lpf_delay,
+                                      double inter_silence_s, int play_rate, int record_rate,
+                                      bool invert_alternate) {
   PeriodTiming period;
-  period.adc_lpf_delay = timing.adc_lpf_delay;
+  period.adc_lpf_delay = adc_lpf_delay;
   period.inter_silence = static_cast<std::int32_t>(std::nearbyint(play_rate * inter_silence_s));
   period.line_period =
       timing.line_frequency_hz > 0.0

@@ -87,6 +87,7 @@ std::string DeviceCalText(const TDeviceCal& cal) {
   add_int(cal.maximum_code);
   for (const bool flag : cal.sync_rate_flags) add_int(flag ? 1 : 0);
   add_int(cal.further_integer);
+  add_int(cal.lpf_delay);
   // The mixer controls' state would follow here; this program keeps none.
   return text;
 }
@@ -126,6 +127,7 @@ std::optional<TDeviceCal> ParseDeviceCal(std::string_view text) {
   if (cal.maximum_code < kSmallestMaximumCode) cal.maximum_code = kFullScaleCode;
   for (bool& flag : cal.sync_rate_flags) flag = in.Flag();
   cal.further_integer = in.Integer();
+  if (cal.version >= 5) cal.lpf_delay = in.Integer();
   if (!in.Ok()) return std::nullopt;
   return cal;
 }

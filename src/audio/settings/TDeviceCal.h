@@ -11,10 +11,11 @@
 namespace vireon {
 
 inline constexpr int kFullScaleCode = 8388608;  // the 24-bit scale's full level
-inline constexpr int kDeviceCalVersion = 4;     // the version every file is written in
+inline constexpr int kDeviceCalVersion = 5;     // the version every file is written in
 inline constexpr int kVolumeStepCount = 16;
 inline constexpr int kFurtherValueCount = 6;
 inline constexpr double kDefaultReferenceLevel = 40000.0;
+inline constexpr int kDefaultLpfDelay = 56;  // samples, a typical converter's filter delay
 
 // One volume-control step of the interface calibration guide, kept for it unchanged.
 struct VolumeStep {
@@ -43,13 +44,16 @@ struct TDeviceCal {
   double older_reference = 0.0;                     // what files before version 3 hold in its place
   double probe_balance_ratio = 1.0;
   std::array<VolumeStep, kVolumeStepCount> volume_steps{};
+  // Record device: the ADC's anti-aliasing filter delay, the impulse's time origin. Files before
+  // version 5 have no line for it.
+  int lpf_delay = kDefaultLpfDelay;
 
   bool operator==(const TDeviceCal&) const = default;
 };
 
-// The file's text (version 4, CR LF, an empty mixer section at the end).
+// The file's text (version 5, CR LF, an empty mixer section at the end).
 std::string DeviceCalText(const TDeviceCal& cal);
-// Reads versions 1 to 4, with CR LF or LF; nullopt when the text is not a whole per-device file.
+// Reads versions 1 to 5, with CR LF or LF; nullopt when the text is not a whole per-device file.
 std::optional<TDeviceCal> ParseDeviceCal(std::string_view text);
 
 // A file that does not exist, cannot be read or is malformed reads as nullopt (treated as absent).

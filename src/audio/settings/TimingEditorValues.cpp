@@ -21,7 +21,7 @@ double TimingEditorValue(TimingEditor editor, const AudioInterfaceSettings& audi
     case TimingEditor::kAdcLatency:
       return audio.DeviceCal(WaveDirection::kRecord).latency;
     case TimingEditor::kAdcLpfDelay:
-      return timing.adc_lpf_delay;
+      return audio.DeviceCal(WaveDirection::kRecord).lpf_delay;
     case TimingEditor::kRecordPlayLatency:
       return timing.latency_48k_s;
     case TimingEditor::kBufferLength:
@@ -50,7 +50,7 @@ void SetTimingEditorValue(TimingEditor editor, double value, AudioInterfaceSetti
       audio.SetLatency(whole, WaveDirection::kRecord);
       return;
     case TimingEditor::kAdcLpfDelay:
-      timing.adc_lpf_delay = whole;
+      audio.SetLpfDelay(whole);
       return;
     case TimingEditor::kRecordPlayLatency:
       timing.latency_48k_s = limited;

@@ -5,10 +5,9 @@
 
 namespace vireon {
 
-// Timing values of the streaming engine that the configuration files keep. The stabilizing time
-// and the converter latencies belong to the devices (TDeviceCal).
+// Timing values of the streaming engine that the configuration files keep. The stabilizing time,
+// the converter latencies and the converter's filter delay belong to the devices (TDeviceCal).
 struct TimingSettings {
-  int adc_lpf_delay = 56;           // samples: the converter's anti-aliasing filter delay
   double latency_48k_s = 0.05;      // "Latency48k": round trip of the card, sizes the sync code
   double buffer_length_s = 0.17;    // "BufferLengthMME": nominal block duration
   int driver_max_buffer = 32767;    // "DriverMaxBuffer", bytes

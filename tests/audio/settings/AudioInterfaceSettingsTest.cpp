@@ -351,5 +351,24 @@ TEST_F(AudioInterfaceSettingsTest, TimingEditorsTakeValuesInTheirUnitsAndRanges)
   EXPECT_EQ(ReadDeviceCalFile(folder_ / "RDEV0.QTQ").value().latency, 42);
 }
 
+TEST_F(AudioInterfaceSettingsTest, TheFilterDelayIsKeptWithTheRecordDeviceAcrossStartUps) {
+  driver_.play = {Card("Duplex", {48000})};
+  driver_.record = {Card("Duplex", {48000}), Card("Other", {48000})};
+  TimingSettings timing;
+  {
+    AudioInterfaceSettings settings = MakeSettings();
+    settings.ChoosePlayDevice("Duplex");
+    EXPECT_EQ(TimingEditorValue(TimingEditor::kAdcLpfDelay, settings, timing), 56.0);
+    SetTimingEditorValue(TimingEditor::kAdcLpfDelay, 80.0, settings, timing);
+  }
+  AudioInterfaceSettings restarted = MakeSettings();
+  restarted.ChoosePlayDevice("Duplex");
+  EXPECT_EQ(TimingEditorValue(TimingEditor::kAdcLpfDelay, restarted, timing), 80.0);
+  EXPECT_EQ(restarted.DeviceCal(kPlay).lpf_delay, 56);  // the play device's file is not touched
+  restarted.SetAllowSeparateAD(true);
+  restarted.SelectADC("Other");
+  EXPECT_EQ(restarted.DeviceCal(kRecord).lpf_delay, 56);  // a device of its own, a delay of its own
+}
+
 }  // namespace
 }  // namespace vireon

@@ -11,7 +11,7 @@
 namespace vireon {
 namespace {
 
-// A per-device file as this program writes it, line by line.
+// A per-device file as this program wrote it before it kept the filter delay, line by line.
 std::vector<std::string> Version4Lines() {
   std::vector<std::string> lines = {"VER=4", "-1", "1.25", "0.8", "750", "64"};
   for (const char* v : {"1", "2", "3", "4", "5", "6.5"}) lines.push_back(v);  // further values
@@ -26,6 +26,14 @@ std::vector<std::string> Version4Lines() {
   return lines;
 }
 
+// Version 5 adds the record converter's filter delay after the last line.
+std::vector<std::string> Version5Lines() {
+  std::vector<std::string> lines = Version4Lines();
+  lines[0] = "VER=5";
+  lines.push_back("80");
+  return lines;
+}
+
 std::string Join(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
   std::string text;
   for (const std::string& line : lines) text += line + std::string(end);
@@ -33,10 +41,10 @@ std::string Join(const std::vector<std::string>& lines, std::string_view end = "
 }
 
 TEST(DeviceCalFileTest, ReadsEveryValueInItsPlaceAndWritesTheSameText) {
-  const std::string text = Join(Version4Lines());
+  const std::string text = Join(Version5Lines());
   const std::optional<TDeviceCal> cal = ParseDeviceCal(text);
   ASSERT_TRUE(cal);
-  EXPECT_EQ(cal->version, 4);
+  EXPECT_EQ(cal->version, 5);
   EXPECT_EQ(cal->mixer_number, -1);
   EXPECT_EQ(cal->scale1, 1.25);
   EXPECT_EQ(cal->scale2, 0.8);
@@ -55,6 +63,7 @@ TEST(DeviceCalFileTest, ReadsEveryValueInItsPlaceAndWritesTheSameText) {
   EXPECT_EQ(cal->sync_rate_flags,
             (std::array<bool, 8>{false, false, true, true, true, true, true, true}));
   EXPECT_EQ(cal->further_integer, 7);
+  EXPECT_EQ(cal->lpf_delay, 80);
   EXPECT_EQ(DeviceCalText(*cal), text);
 }
 
@@ -71,6 +80,7 @@ TEST(DeviceCalFileTest, OlderVersionsAndOddValuesReadAsTheDeviceMeantThem) {
   EXPECT_EQ(v4->probe_balance_ratio, 1.0);
   EXPECT_TRUE(v4->rate_flags[0]);
   EXPECT_EQ(v4->maximum_code, 8388608);
+  EXPECT_EQ(v4->lpf_delay, 56);  // no line for it before version 5
 
   // Before version 3 the reference level's line held an older value.
   for (const std::string first : {"VER=2", ""}) {
@@ -86,6 +96,7 @@ TEST(DeviceCalFileTest, OlderVersionsAndOddValuesReadAsTheDeviceMeantThem) {
     EXPECT_EQ(cal->older_reference, 41000.0);
     EXPECT_EQ(cal->reference_level, 40000.0);
     EXPECT_EQ(cal->latency, 64);
+    EXPECT_EQ(cal->lpf_delay, 56);
   }
   std::vector<std::string> v3 = Version4Lines();
   v3[0] = "VER=3";
@@ -101,7 +112,9 @@ TEST(DeviceCalFileTest, MalformedTextIsNoFile) {
   for (const Case& c : {
            Case{"truncated", 66, nullptr},
            Case{"empty", 0, nullptr},
-           Case{"unknown version", 0, "VER=5"},
+           Case{"unknown version", 0, "VER=6"},
+           Case{"version 5 without the filter delay", 67, nullptr},
+           Case{"fraction for the filter delay", 67, "56.5"},
            Case{"version zero", 0, "VER=0"},
            Case{"version not a number", 0, "VER=four"},
            Case{"text for a scale", 2, "abc"},
@@ -111,7 +124,7 @@ TEST(DeviceCalFileTest, MalformedTextIsNoFile) {
            Case{"integer too large", 57, "99999999999"},
            Case{"empty line", 30, ""},
        }) {
-    std::vector<std::string> lines = Version4Lines();
+    std::vector<std::string> lines = Version5Lines();
     if (c.value) {
       lines[c.line] = c.value;
     } else {
@@ -128,13 +141,14 @@ TEST(DeviceCalFileTest, FilesRoundTripAndUnreadableOnesAreAbsent) {
   cal.stabilizing_ms = 123.5;
   cal.rate_flags[1] = false;
   cal.volume_steps[3] = {0.1, 2.5};
+  cal.lpf_delay = 31;
   WriteDeviceCalFile(folder / "PDEV0.QTQ", cal);
   EXPECT_EQ(ReadDeviceCalFile(folder / "PDEV0.QTQ"), cal);
-  EXPECT_EQ(folder.Read("PDEV0.QTQ").substr(0, 9), "VER=4\r\n-1");
+  EXPECT_EQ(folder.Read("PDEV0.QTQ").substr(0, 9), "VER=5\r\n-1");
 
   EXPECT_FALSE(ReadDeviceCalFile(folder / "missing.QTQ"));
   EXPECT_FALSE(ReadDeviceCalFile(folder.Path()));  // a folder, not a file
-  WriteFileAtomically(folder / "bad.QTQ", "VER=4\r\n-1\r\n1\r\n");
+  WriteFileAtomically(folder / "bad.QTQ", "VER=5\r\n-1\r\n1\r\n");
   EXPECT_FALSE(ReadDeviceCalFile(folder / "bad.QTQ"));
   EXPECT_THROW(WriteDeviceCalFile(folder / "no" / "such" / "folder.QTQ", cal), VireonError);
 }
