@@ -121,8 +121,11 @@ int main(int argc, char* argv[]) {
   main_form.PlaceWindows();
   primary_plot.show();
   main_form.show();
-  secondary_plots.SetPlacement(primary_plot.frameGeometry().topRight() + QPoint(10, 0),
-                               primary_plot.size());
+  // Without a place of their own in the configuration, secondary windows open beside the primary.
+  if (!secondary_plots.Context().session->plot_defaults.secondary_plot.Stored()) {
+    secondary_plots.SetPlacement(primary_plot.frameGeometry().topRight() + QPoint(10, 0),
+                                 primary_plot.size());
+  }
   FirstPaintWatch startup_time(*primary_plot.Plot(), [&debug_log, &since_launch] {
     debug_log.Log("Startup", "ready after " + std::to_string(since_launch.elapsed()) +
                                  " ms: main window "

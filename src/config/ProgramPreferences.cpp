@@ -7,7 +7,6 @@
 namespace vireon {
 namespace {
 
-constexpr int kMaxCoordinate = 32767;
 constexpr double kLastDateTime = 2958466.0;  // 1 January 10000
 // The part of a window's top edge that must be on a screen for a user to take hold of it.
 constexpr int kGripWidth = 100;

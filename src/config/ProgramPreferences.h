@@ -8,6 +8,9 @@
 
 namespace vireon {
 
+// The largest window coordinate a configuration holds.
+inline constexpr int kMaxCoordinate = 32767;
+
 // A window's place as the software configuration keeps it; a zero width means none is stored
 // and the window keeps the place the program gives it.
 struct WindowPlace {

@@ -20,6 +20,7 @@ ProgramConfiguration::ProgramConfiguration(const ConfiguredValues& values,
   BindComponentTracking(software, values.tracking);
   BindAcquisitionViews(software, views_);
   BindAudioSettings(software, hardware_.Bindings(), values.soundcards, values.timing);
+  BindPlotDefaults(software, hardware_.Bindings(), values.plot_defaults);
 }
 
 std::filesystem::path ProgramConfiguration::DefaultFile(ConfigFile file) const {

@@ -12,6 +12,7 @@
 #include "measure/acquisition/AcquisitionSettings.h"
 #include "measure/acquisition/AcquisitionViews.h"
 #include "measure/acquisition/ComponentTracking.h"
+#include "plot/format/PlotDefaults.h"
 #include "stimulus/CfgStim.h"
 
 namespace vireon {
@@ -28,6 +29,7 @@ struct ConfiguredValues {
   ComponentTrackSettings& tracking;
   ProgramPreferences& preferences;
   DataFolders& folders;
+  PlotDefaults& plot_defaults;
 };
 
 // The user's software configuration as a guided procedure set it aside before loading its own;

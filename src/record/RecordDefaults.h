@@ -10,6 +10,11 @@ namespace vireon {
 using PlotColor = std::uint32_t;
 
 // Background, grid, markers, trace A, trace B and three more.
+inline constexpr int kBackgroundColorIndex = 0;
+inline constexpr int kGridColorIndex = 1;
+inline constexpr int kMarkerColorIndex = 2;
+inline constexpr int kTraceAColorIndex = 3;
+inline constexpr int kTraceBColorIndex = 4;
 inline constexpr std::array<PlotColor, 8> kDefaultPlotColors = {
     0xFFFFFF, 0x804000, 0x1E7500, 0x9F0000, 0x7E7EFA, 0xFFFFFF, 0x800000, 0xFFFFFF};
 inline constexpr std::array<double, 2> kDefaultDbRange = {-30.0, 30.0};

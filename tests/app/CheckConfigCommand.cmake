@@ -14,9 +14,25 @@ expect_file_contains(out.ini "[AcqMode3]\r\nAverageType=1\r\nAverageLimit=6\r\nC
 expect_file_contains(out.ini "[Chirp]\r\nChirpTimeLength=0.2\r\nChirpStartFreq=20\r\n")
 expect_file_contains(out.hdi "PlayRate=96000\r\n")
 
+# The plot defaults are written from the start and read back as set.
+run_cli(0 config --set Forms/PlotBackColor=0 --set UserPreferences/UseDashed=1 --set Forms/SDWidth=640
+        --set Graphics/CustomBitmapStretched=1 --save plot.ini --save-hardware plot.hdi)
+expect_file_contains(plot.ini "SDHeight=0\r\nSDWidth=640\r\n")
+expect_file_contains(plot.ini "PlotBackColor=0\r\nPlotGridColor=8404992\r\n")
+expect_file_contains(plot.ini "MPTraceColor8=8421376\r\nTraceWidth=1\r\n")
+expect_file_contains(plot.ini "UseDashed=1\r\n")
+expect_file_contains(plot.ini "DistortionAsPercent=1\r\n")
+expect_file_contains(plot.hdi "[Graphics]\r\nCustomBitmapStretched=1\r\nUseCustomBitmap=1\r\n")
+run_cli(0 config --config plot.ini --hardware plot.hdi --save again.ini --save-hardware again.hdi)
+expect_file_contains(again.ini "SDWidth=640\r\n")
+expect_file_contains(again.ini "PlotBackColor=0\r\n")
+expect_file_contains(again.ini "UseDashed=1\r\n")
+expect_file_contains(again.hdi "CustomBitmapStretched=1\r\n")
+
 # Usage errors: unknown key, a value that does not parse, a missing file, no --save.
 run_cli(2 config --set Forms/NoSuchKey=1 --save bad.ini)
 run_cli(2 config --set Forms/MainTop=high --save bad.ini)
+run_cli(2 config --set Forms/TraceWidth=wide --save bad.ini)
 run_cli(2 config --config missing.ini --save bad.ini)
 run_cli(2 config)
 if(EXISTS "${WORK}/bad.ini")

@@ -18,7 +18,7 @@ namespace {
 struct Program {
   explicit Program(const std::filesystem::path& data_directory)
       : configuration({stimulus, timing, soundcards, acquisition, extras, formats, tracking,
-                       preferences, folders},
+                       preferences, folders, plot_defaults},
                       data_directory) {}
 
   StimulusSettings stimulus;
@@ -30,6 +30,7 @@ struct Program {
   ComponentTrackSettings tracking;
   ProgramPreferences preferences;
   DataFolders folders;
+  PlotDefaults plot_defaults;
   ProgramConfiguration configuration;
 };
 
@@ -147,6 +148,63 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
   EXPECT_FALSE(after.folders.follow_changes);
   ASSERT_TRUE(after.configuration.Views().time[3].has_value());
   EXPECT_EQ(after.configuration.Views().time[3]->HStop, 0.02);
+}
+
+TEST_F(ProgramConfigurationTest, PlotDefaultsSurviveASaveAndLoadIntoThePlotWindows) {
+  Program before(DataDirectory());
+  PlotDefaults& changed = before.plot_defaults;
+  changed.back_color = 0x000000;
+  changed.grid_color = 0x00FF00;
+  changed.curve_color1 = 0x123456;
+  changed.curve_color2 = 0x654321;
+  changed.marker_color = 0xFFFFFF;
+  changed.overlay_colors[7] = 0x0A0B0C;
+  changed.trace_width = 3;
+  changed.dashed_grid = true;
+  changed.distortion_as_percent = false;
+  changed.secondary_plot = {50, 60, 640, 480};
+  changed.custom_bitmap_stretched = true;
+  changed.use_custom_bitmap = false;
+  changed.custom_bitmap_name = "/pictures/grain.bmp";
+  before.configuration.SoftwareConfig(folder_ / "a.ini", WalkDirection::kSave);
+  before.configuration.HardwareConfig(folder_ / "a.hdi", WalkDirection::kSave);
+  const IniFile software = IniFile::FromFile(folder_ / "a.ini");
+  EXPECT_EQ(software.ReadString("UserPreferences", "UseDashed", ""), "1");
+  EXPECT_EQ(software.ReadString("Forms", "MPTraceColor8", ""), std::to_string(0x0A0B0C));
+  EXPECT_EQ(IniFile::FromFile(folder_ / "a.hdi").ReadString("Graphics", "CustomBitmapName", ""),
+            "/pictures/grain.bmp");
+
+  Program after(DataDirectory());
+  after.configuration.SoftwareConfig(folder_ / "a.ini", WalkDirection::kRead);
+  after.configuration.HardwareConfig(folder_ / "a.hdi", WalkDirection::kRead);
+  const PlotDefaults& read = after.plot_defaults;
+  EXPECT_EQ(read.secondary_plot, (WindowPlace{50, 60, 640, 480}));
+  EXPECT_EQ(read.custom_bitmap_name, "/pictures/grain.bmp");
+
+  const PlotOptions options = WithPlotDefaults(PlotOptions{}, read);
+  EXPECT_EQ(options.TraceWidth, 3);
+  EXPECT_EQ(options.TraceWidthB, 3);
+  EXPECT_TRUE(options.DashedGrid);
+  EXPECT_FALSE(options.DistortionAsPercent);
+  EXPECT_FALSE(options.UseCustomBitmap);
+  EXPECT_TRUE(options.CustomBitmapStretched);
+
+  TDataMeas record;
+  TakePlotColors(record, read);
+  EXPECT_EQ(record.FColors[kBackgroundColorIndex], 0x000000u);
+  EXPECT_EQ(record.FColors[kGridColorIndex], 0x00FF00u);
+  EXPECT_EQ(record.FColors[kMarkerColorIndex], 0xFFFFFFu);
+  EXPECT_EQ(record.FColors[kTraceAColorIndex], 0x123456u);
+  EXPECT_EQ(record.FColors[kTraceBColorIndex], 0x654321u);
+  EXPECT_EQ(record.FOverlayStyles[7], (OverlayStyle{0x0A0B0C, kDefaultOverlayStyles[7].Symbol}));
+  EXPECT_EQ(record.FOverlayStyles[0], kDefaultOverlayStyles[0]);
+
+  // What the shown plot has is what the next save keeps.
+  PlotDefaults kept;
+  KeepPlotColors(kept, record, options);
+  EXPECT_EQ(kept.curve_color1, 0x123456u);
+  EXPECT_EQ(kept.overlay_colors, read.overlay_colors);
+  EXPECT_EQ(kept.trace_width, 3);
 }
 
 // The save folder is taken only when it still exists; the open folder as stored.

@@ -17,10 +17,12 @@ struct ProgramSettings {
   ComponentTrackSettings tracking;
   ProgramPreferences preferences;
   DataFolders folders;
+  PlotDefaults plot_defaults;
 
   ConfiguredValues Values() {
-    return {stimulus, timing,      soundcards, acquisition, acquisition_extras, acquisition_formats,
-            tracking, preferences, folders};
+    return {
+        stimulus, timing,      soundcards, acquisition,  acquisition_extras, acquisition_formats,
+        tracking, preferences, folders,    plot_defaults};
   }
 };
 

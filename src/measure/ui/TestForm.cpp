@@ -76,7 +76,8 @@ TTestForm::TTestForm(TestFormContext context, QWidget* parent)
                context_.driver_error_text),
       configuration_({station_.Stimulus(), station_.Timing(), station_.Audio().Soundcards(),
                       Controller().Acquisition(), Controller().Extras(), Controller().Formats(),
-                      Controller().Tracking(), preferences_, context_.plot_session->folders},
+                      Controller().Tracking(), preferences_, context_.plot_session->folders,
+                      context_.plot_session->plot_defaults},
                      context_.data_directory),
       auto_start_{.start = NowAsDateTime(), .enabled = false} {
   station_.Controller().SetToneLists(tones_);

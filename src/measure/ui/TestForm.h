@@ -147,6 +147,8 @@ class TTestForm : public QMainWindow {
   void ChooseDefaultFolder(bool saving);
   void ShowPreferences();  // window places and menu checks after a software load
   void GatherPreferences(bool with_visibility);
+  void ShowPlotDefaults();  // every plot window's options, the primary's colours and picture
+  void GatherPlotDefaults();
   void ApplyOutputLevels();
   void SaveBackupRecord();
   void ShowStimulusOfController();

@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPoint>
 #include <QSignalBlocker>
+#include <QSize>
 
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "audio/ui/TSet_ADDA.h"
 #include "common/DateTime.h"
@@ -19,6 +22,8 @@
 #include "config/ui/WindowPlacing.h"
 #include "files/FileIO_Data.h"
 #include "measure/ui/TCfgAcqForm.h"
+#include "plot/format/PlotDefaults.h"
+#include "plot/ui/PlotWindowList.h"
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
 #include "stimulus/ui/TCfgStimForm.h"
@@ -135,6 +140,7 @@ void TTestForm::ChooseDefaultFolder(bool saving) {
 void TTestForm::LoadHardwareConfig(const std::filesystem::path& file) {
   if (Controller().Running()) sbStopClick();
   configuration_.HardwareConfig(file, WalkDirection::kRead);
+  ShowPlotDefaults();
   AudioInterfaceSettings& audio = station_.Audio();
   if (const auto message = audio.ApplySoundcards()) context_.show_message(this, *message);
   if (audio.Devices(WaveDirection::kPlay).empty()) {
@@ -186,6 +192,7 @@ bool TTestForm::SaveSoftwareConfig(const std::filesystem::path& file) {
 }
 
 bool TTestForm::SaveHardwareConfig(const std::filesystem::path& file) {
+  GatherPlotDefaults();
   try {
     configuration_.HardwareConfig(file, WalkDirection::kSave);
     return true;
@@ -232,6 +239,47 @@ void TTestForm::GatherPreferences(bool with_visibility) {
   preferences_.print_scale = print.size_factor;
   preferences_.print_target = print.destination == PrintDestination::kDiskFile ? 1 : 0;
   preferences_.print_style = print.colors;
+  GatherPlotDefaults();
+}
+
+// The primary plot shows the colours; the secondary windows keep the look they were given.
+void TTestForm::ShowPlotDefaults() {
+  const PlotDefaults& defaults = context_.plot_session->plot_defaults;
+  std::vector<TPlotForm*> windows;
+  if (primary_plot_ != nullptr) windows.push_back(primary_plot_);
+  if (plot_windows_ != nullptr) {
+    for (TPlotForm* window : plot_windows_->OpenWindows()) windows.push_back(window);
+  }
+  for (const LiveRole role : {LiveRole::kLiveTime, LiveRole::kLiveIR, LiveRole::kAuxPlot}) {
+    if (TPlotForm* window = live_plots_.Window(role); window != nullptr) windows.push_back(window);
+  }
+  for (TPlotForm* window : windows) {
+    window->Plot()->SetOptions(WithPlotDefaults(window->Plot()->Options(), defaults));
+  }
+  if (primary_plot_ == nullptr) return;
+  if (!defaults.custom_bitmap_name.empty()) {
+    primary_plot_->Plot()->SetCustomBitmapName(defaults.custom_bitmap_name);
+  }
+  if (TDataMeas* shown = primary_plot_->Record(); shown != nullptr) {
+    TakePlotColors(*shown, defaults);
+    primary_plot_->Plot()->update();
+  }
+  if (plot_windows_ != nullptr && defaults.secondary_plot.Stored()) {
+    const WindowPlace& place = defaults.secondary_plot;
+    plot_windows_->SetPlacement(QPoint(place.left, place.top), QSize(place.width, place.height));
+  }
+}
+
+void TTestForm::GatherPlotDefaults() {
+  if (primary_plot_ == nullptr) return;
+  PlotDefaults& defaults = context_.plot_session->plot_defaults;
+  const TDataPlot& plot = *primary_plot_->Plot();
+  if (const TDataMeas* shown = primary_plot_->Record(); shown != nullptr) {
+    KeepPlotColors(defaults, *shown, plot.Options());
+  }
+  defaults.use_custom_bitmap = plot.Options().UseCustomBitmap;
+  defaults.custom_bitmap_stretched = plot.Options().CustomBitmapStretched;
+  defaults.custom_bitmap_name = plot.CustomBitmapName();
 }
 
 // The forms keep only their corner; the primary plot its size too, and without one it stays.
@@ -255,6 +303,7 @@ void TTestForm::ShowPreferences() {
     defaults_track_changes_->setChecked(context_.plot_session->folders.follow_changes);
   }
   PlaceWindows();
+  ShowPlotDefaults();
   audio_window_->setVisible(preferences_.levels_visible);
   // A stored picture that has gone leaves the backdrop hidden.
   const bool picture_kept =

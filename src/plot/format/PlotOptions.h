@@ -8,6 +8,8 @@
 
 namespace vireon {
 
+inline constexpr int kWidestTrace = 20;  // pixels
+
 // How a printout colours the plot: 0 black and white, 1 coloured lines, 2 lines and fill.
 enum class PrintColorMode : std::uint8_t { BlackAndWhite = 0, ColoredLines = 1, ColoredFill = 2 };
 

@@ -23,7 +23,6 @@ constexpr double kOffsetStep = 0.05;            // dB
 constexpr double kDelayStep = 1.0 / 1920000.0;  // a tenth of a sample at 192 kHz
 constexpr double kLowestOffset = -400.0;        // the dB range a factor is built from
 constexpr double kHighestOffset = 250.0;
-constexpr int kWidestTrace = 20;
 
 // The inverse of ToQColor: red in the low byte.
 PlotColor PlotColorOf(const QColor& color) {

@@ -176,6 +176,7 @@ TPlotForm::TPlotForm(const PlotRole& role, PlotFormContext context, QWidget* par
   plot_ = new TDataPlot(context_.files, messages_, this);
   plot_->setObjectName("DataPlot");
   plot_->SetPrimary(role_.kind == PlotRoleKind::Primary);
+  plot_->SetOptions(WithPlotDefaults(plot_->Options(), context_.session->plot_defaults));
   if (role_.kind != PlotRoleKind::Primary) {
     own_record_.emplace(DefaultPlotRecord(context_.files.Defaults));
     plot_->SetTitle(kPlotTitlePrefix);

@@ -17,6 +17,7 @@
 #include "files/FileContext.h"
 #include "plot/MruList.h"
 #include "plot/PlotWindowRules.h"
+#include "plot/format/PlotDefaults.h"
 #include "plot/format/PlotFormat.h"
 #include "plot/ui/PlotFormDialogs.h"
 #include "plot/ui/PlotPrinting.h"
@@ -52,6 +53,7 @@ struct PlotSession {
   double wav_level_db = 0.0;  // the current WAV export level; not kept in configuration files
   std::optional<OpenColorScheme> colors_on_open;  // none while the option is off
   DataFolders folders;                       // "Default Data Directory", kept in the configuration
+  PlotDefaults plot_defaults;                // what every window draws with, kept there too
   QPointer<TPlotForm> primary;               // where the colours are taken from
   std::vector<QPointer<TPlotForm>> windows;  // every plot window, for "Add Plot to Set"
 };

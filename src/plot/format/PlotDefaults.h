@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "config/ConfigBindings.h"
+#include "config/ProgramPreferences.h"
+#include "plot/format/PlotOptions.h"
+#include "record/DataObj.h"
+
+namespace vireon {
+
+constexpr std::array<PlotColor, 8> OverlayColorsOf(const OverlayStyles& styles) {
+  std::array<PlotColor, 8> colors{};
+  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = styles[i].Color;
+  return colors;
+}
+
+// What every plot window starts from, as the configuration files keep it: the plot colours, the
+// overlay colour table, the trace width, the grid's pen, how distortion reads, where secondary
+// windows open and the background picture.
+struct PlotDefaults {
+  PlotColor back_color = kDefaultPlotColors[kBackgroundColorIndex];  // "PlotBackColor"
+  PlotColor grid_color = kDefaultPlotColors[kGridColorIndex];        // "PlotGridColor"
+  PlotColor curve_color1 = kDefaultPlotColors[kTraceAColorIndex];    // "PlotCurveColor1"
+  PlotColor curve_color2 = kDefaultPlotColors[kTraceBColorIndex];    // "PlotCurveColor2"
+  PlotColor marker_color = kDefaultPlotColors[kMarkerColorIndex];    // "PlotMarkerColor"
+  std::array<PlotColor, 8> overlay_colors = OverlayColorsOf(kDefaultOverlayStyles);  // "MPTraceColor"n
+  int trace_width = 1;                 // "TraceWidth", pixels
+  bool dashed_grid = false;            // "UseDashed"
+  bool distortion_as_percent = true;   // "DistortionAsPercent"
+  WindowPlace secondary_plot;          // "SDLeft", "SDTop", "SDHeight", "SDWidth"
+  bool custom_bitmap_stretched = false;  // hardware "CustomBitmapStretched"
+  bool use_custom_bitmap = true;         // hardware "UseCustomBitmap"
+  std::string custom_bitmap_name;        // hardware "CustomBitmapName"
+};
+
+// The options a plot window draws with: `options` with the defaults' trace widths, grid pen,
+// distortion reading and background picture flags.
+PlotOptions WithPlotDefaults(PlotOptions options, const PlotDefaults& defaults);
+// A record's colours and overlay table with the defaults' colours (overlay symbols unchanged).
+void TakePlotColors(TDataMeas& record, const PlotDefaults& defaults);
+// The defaults as a shown record and its options have them, for a save.
+void KeepPlotColors(PlotDefaults& defaults, const TDataMeas& record, const PlotOptions& options);
+
+void BindPlotDefaults(ConfigBindings& software, ConfigBindings& hardware, PlotDefaults& defaults);
+
+}  // namespace vireon
