@@ -1,18 +1,11 @@
 #include "measure/SyncStartCheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
-
-#include "record/DataTypes.h"
 
 namespace vireon {
 namespace {
-
-constexpr double kSmallestShownDelay = 1e-06;  // seconds
-constexpr int kDelayDigits = 4;
 
 // The latencies as one time, seconds; a rate that is not set contributes nothing.
 double LatencySeconds(int record_rate, int play_rate, std::int32_t output_latency,
@@ -72,16 +65,6 @@ std::int32_t AnalysisStartOffset(int record_rate, int play_rate, std::int32_t ou
   return SamplesAt(
       record_rate,
       LatencySeconds(record_rate, play_rate, output_latency, input_latency) + propagation_time_s);
-}
-
-std::string DelayCompensationTitle(const TDataMeas& record, bool suppressed) {
-  const double delay = record.FDisplayDelay;
-  if (suppressed || !std::isfinite(delay) || std::fabs(delay) <= kSmallestShownDelay) return {};
-  if (record.FDataType == kRtaBands || record.FDataType == kComponentTrack) return {};
-  char digits[32];
-  const auto written = std::to_chars(std::begin(digits), std::end(digits), delay,
-                                     std::chars_format::general, kDelayDigits);
-  return " (DComp = " + std::string(digits, written.ptr) + "sec)";
 }
 
 }  // namespace vireon

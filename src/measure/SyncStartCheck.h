@@ -45,8 +45,4 @@ std::int32_t AsynchronousPreRoll(int record_rate, int play_rate, std::int32_t ou
 std::int32_t AnalysisStartOffset(int record_rate, int play_rate, std::int32_t output_latency,
                                  std::int32_t input_latency, double propagation_time_s);
 
-// The plot title's note of the record's display delay, " (DComp = 0.001167sec)"; empty when the
-// delay is at most 1 µs, for band (RTA) and component-track data, or when suppressed.
-std::string DelayCompensationTitle(const TDataMeas& record, bool suppressed);
-
 }  // namespace vireon

@@ -1,10 +1,14 @@
 #include "plot/PlotHeader.h"
 
-#include "common/DateTime.h"
-
+#include <charconv>
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "common/DateTime.h"
+#include "record/DataTypes.h"
 
 namespace vireon {
 namespace {
@@ -18,7 +22,20 @@ constexpr int kTitlePadding = 4;    // frame and free space left and right of th
 // Dates up to this many days after the origin are placeholders, not acquisitions.
 constexpr double kUnknownDateDays = 3000.0;
 
+constexpr double kSmallestShownDelay = 1e-06;  // seconds
+constexpr int kDelayDigits = 4;
+
 }  // namespace
+
+std::string DelayCompensationTitle(const TDataMeas& record, bool suppressed) {
+  const double delay = record.FDisplayDelay;
+  if (suppressed || !std::isfinite(delay) || std::fabs(delay) <= kSmallestShownDelay) return {};
+  if (record.FDataType == kRtaBands || record.FDataType == kComponentTrack) return {};
+  char digits[32];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), delay,
+                                     std::chars_format::general, kDelayDigits);
+  return " (DComp = " + std::string(digits, written.ptr) + "sec)";
+}
 
 std::string AcquisitionText(double time_stamp) {
   const std::optional<std::string> date = FormatDateTime(time_stamp);
@@ -59,16 +76,20 @@ DisplayLayer BuildPlotHeader(const TDataMeas& record, const std::string& title,
   }
 
   if (options.LivePlot) return layer;
+  std::string shown_title =
+      title + DelayCompensationTitle(record, options.SuppressDelayCompensation);
   // Centred in the free space, with at least one free pixel on either side of its box.
-  const int box_width = measure.Width(title) + 2 * kTitlePadding;
+  const int box_width = measure.Width(shown_title) + 2 * kTitlePadding;
   const int free_width = date_start - description_end;
   if (box_width + 2 > free_width) return layer;
   const int box_left = description_end + (free_width - box_width) / 2;
   const int text_height = measure.Height();
   layer.items.push_back(FrameRectItem{
       Pen{kTextColor}, {box_left, text_bottom - text_height - 1, box_width, text_height + 2}});
-  layer.items.push_back(
-      TextItem{kTextColor, {box_left + kTitlePadding, text_bottom}, TextAnchor::BottomLeft, title});
+  layer.items.push_back(TextItem{kTextColor,
+                                 {box_left + kTitlePadding, text_bottom},
+                                 TextAnchor::BottomLeft,
+                                 std::move(shown_title)});
   return layer;
 }
 

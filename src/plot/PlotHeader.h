@@ -22,13 +22,18 @@ inline constexpr std::string_view kDefaultPlotTitle = "Data Plot";
 // is not a date after the first 3000 days of the date origin or lies beyond the year 9999.
 std::string AcquisitionText(double time_stamp);
 
+// The plot title's note of the record's display delay, " (DComp = 0.001167sec)"; empty when the
+// delay is at most 1 µs, for band (RTA) and component-track data, or when suppressed.
+std::string DelayCompensationTitle(const TDataMeas& record, bool suppressed);
+
 // The control's face and frame alone, as a plot without a record shows it.
 DisplayLayer BuildPlotFrame(int width, int height);
 
 // The face filled and framed, and the line above the graph: the record's description (its
 // `FTitle`) at the left, the acquisition date at the right (not on printouts of live plots),
-// and the plot title in a framed box centred between them when it fits without touching
-// either (not on live plots). Drawn in control coordinates over the whole control.
+// and the plot title with its delay compensation note in a framed box centred between them when
+// it fits without touching either (not on live plots). Drawn in control coordinates over the whole
+// control.
 DisplayLayer BuildPlotHeader(const TDataMeas& record, const std::string& title,
                              const PlotLayout& layout, int width, int height,
                              const PlotOptions& options, const TextMeasure& measure);

@@ -92,32 +92,6 @@ TEST(AsynchronousTimingTest, PreRollAndAnalysisStart) {
   }
 }
 
-TEST(DelayCompensationTitleTest, ShowsTheDisplayDelayWhereItApplies) {
-  struct Case {
-    double delay;
-    std::uint8_t data_type;
-    bool suppressed;
-    std::string title;
-  };
-  const Case cases[] = {
-      {56.0 / 48000.0, kFrequencyResponse, false, " (DComp = 0.001167sec)"},
-      {-2.5e-05, kSpectrum, false, " (DComp = -2.5e-05sec)"},
-      {0.0123456, kTimeDomain, false, " (DComp = 0.01235sec)"},
-      {1.5e-06, kImpedance, false, " (DComp = 1.5e-06sec)"},
-      {1e-06, kFrequencyResponse, false, ""},
-      {-1e-06, kFrequencyResponse, false, ""},
-      {0.001, kRtaBands, false, ""},
-      {0.001, kComponentTrack, false, ""},
-      {0.001, kFrequencyResponse, true, ""},
-  };
-  for (const Case& c : cases) {
-    TDataMeas record;
-    record.FDataType = c.data_type;
-    record.FDisplayDelay = c.delay;
-    EXPECT_EQ(DelayCompensationTitle(record, c.suppressed), c.title) << c.delay;
-  }
-}
-
 TEST(SkewCompensatedTypesTest, FourToElevenThirteenToSeventeenAndTwenty) {
   for (int type = 0; type <= 27; ++type) {
     const bool expected = (type >= 4 && type <= 11) || (type >= 13 && type <= 17) || type == 20;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <variant>
@@ -8,6 +9,7 @@
 #include "plot/FixedTextMeasure.h"
 #include "plot/PlotHeader.h"
 #include "plot/PlotLayout.h"
+#include "record/DataTypes.h"
 
 namespace vireon {
 namespace {
@@ -84,9 +86,9 @@ class PlotHeaderTitle : public ::testing::Test {
     record.FTimeStamp = 46000.75;
   }
 
-  DisplayLayer Build(const std::string& title) const {
-    return BuildPlotHeader(record, title, LayOutPlot({300, 200, false, 0, 0}), 300, 200, options,
-                           measure);
+  DisplayLayer Build(const std::string& title, int width = 300) const {
+    return BuildPlotHeader(record, title, LayOutPlot({width, 200, false, 0, 0}), width, 200,
+                           options, measure);
   }
 
   static const TextItem* Text(const DisplayLayer& layer, const std::string& text) {
@@ -123,6 +125,45 @@ TEST_F(PlotHeaderTitle, DrawnCentredOnlyWhenItFitsWithoutTouching) {
   const DisplayLayer crowded = Build(too_wide);
   EXPECT_EQ(Text(crowded, too_wide), nullptr);
   EXPECT_TRUE(Boxes(crowded).empty());
+}
+
+TEST_F(PlotHeaderTitle, CarriesTheDelayCompensationUnlessSuppressed) {
+  record.FDataType = kFrequencyResponse;
+  record.FDisplayDelay = 0.001;
+  constexpr int kRoomForTheNote = 500;
+  EXPECT_NE(Text(Build("P", kRoomForTheNote), "P (DComp = 0.001sec)"), nullptr);
+  // The note counts when the fit is judged: the title alone fits the 300-pixel header.
+  EXPECT_TRUE(Boxes(Build("Data Plot")).empty());
+  options.SuppressDelayCompensation = true;
+  EXPECT_EQ(Boxes(Build("Data Plot")).size(), 1u);
+  EXPECT_NE(Text(Build("P", kRoomForTheNote), "P"), nullptr);
+  EXPECT_EQ(Text(Build("P", kRoomForTheNote), "P (DComp = 0.001sec)"), nullptr);
+}
+
+TEST(DelayCompensationTitleTest, ShowsTheDisplayDelayWhereItApplies) {
+  struct Case {
+    double delay;
+    std::uint8_t data_type;
+    bool suppressed;
+    std::string title;
+  };
+  const Case cases[] = {
+      {56.0 / 48000.0, kFrequencyResponse, false, " (DComp = 0.001167sec)"},
+      {-2.5e-05, kSpectrum, false, " (DComp = -2.5e-05sec)"},
+      {0.0123456, kTimeDomain, false, " (DComp = 0.01235sec)"},
+      {1.5e-06, kImpedance, false, " (DComp = 1.5e-06sec)"},
+      {1e-06, kFrequencyResponse, false, ""},
+      {-1e-06, kFrequencyResponse, false, ""},
+      {0.001, kRtaBands, false, ""},
+      {0.001, kComponentTrack, false, ""},
+      {0.001, kFrequencyResponse, true, ""},
+  };
+  for (const Case& c : cases) {
+    TDataMeas record;
+    record.FDataType = c.data_type;
+    record.FDisplayDelay = c.delay;
+    EXPECT_EQ(DelayCompensationTitle(record, c.suppressed), c.title) << c.delay;
+  }
 }
 
 TEST_F(PlotHeaderTitle, DescriptionLeftAndDateRightAboveTheGraph) {

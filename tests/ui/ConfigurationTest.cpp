@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "MainWindowFixture.h"
+#include "common/AtomicFile.h"
 #include "common/DateTime.h"
 #include "config/IniFile.h"
 #include "files/FileIO_Data.h"
+#include "plot/ui/TDataPlot.h"
 #include "program/ProgramLifecycle.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/AcquisitionCompatibility.h"
@@ -115,6 +117,32 @@ TEST_F(ConfigurationWindow, SettingsSurviveARestart) {
   EXPECT_EQ(auto_start_shown_[0].start, tomorrow);
   EXPECT_EQ(again.form.Station().Audio().DeviceName(WaveDirection::kPlay),
             SimulatedCard::kDeviceName);
+}
+
+// The plot defaults a configuration holds are what every plot window draws with.
+TEST_F(ConfigurationWindow, PlotDefaultsReachThePlotWindows) {
+  WriteFileAtomically(folder_ / "plots.ini",
+                      "[Forms]\r\nPlotBackColor=0\r\nPlotCurveColor1=255\r\nTraceWidth=3\r\n"
+                      "[UserPreferences]\r\nUseDashed=1\r\n"
+                      "[ComponentTracking]\r\nDistortionAsPercent=0\r\n");
+  form_.LoadSoftwareConfig(folder_ / "plots.ini");
+  const PlotOptions& options = primary_.Plot()->Options();
+  EXPECT_EQ(options.TraceWidth, 3);
+  EXPECT_TRUE(options.DashedGrid);
+  EXPECT_FALSE(options.DistortionAsPercent);
+  ASSERT_NE(primary_.Record(), nullptr);
+  EXPECT_EQ(primary_.Record()->FColors[kBackgroundColorIndex], 0u);
+  EXPECT_EQ(primary_.Record()->FColors[kTraceAColorIndex], 255u);
+  EXPECT_EQ(windows_.New()->Plot()->Options().TraceWidth, 3) << "a new window starts from them";
+
+  EXPECT_FALSE(options.SuppressDelayCompensation);
+  MenuItem("SuppressDelayComp")->trigger();
+  EXPECT_TRUE(primary_.Plot()->Options().SuppressDelayCompensation);
+
+  ASSERT_TRUE(form_.SaveSoftwareConfig(folder_ / "again.ini"));
+  const IniFile saved = IniFile::FromFile(folder_ / "again.ini");
+  EXPECT_EQ(saved.ReadString("Forms", "TraceWidth", ""), "3");
+  EXPECT_EQ(saved.ReadString("Forms", "PlotCurveColor1", ""), "255");
 }
 
 TEST_F(ConfigurationWindow, DisabledOutputsAreOfferedAtStartup) {

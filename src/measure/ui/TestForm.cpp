@@ -220,6 +220,11 @@ void TTestForm::BuildMenus() {
                     AudioWindow().raise();
                   })
       ->setObjectName("ShowAudioInterface");
+  QAction* suppress_delay = options->addAction("suppress display of delay comp.");
+  suppress_delay->setObjectName("SuppressDelayComp");
+  suppress_delay->setCheckable(true);
+  suppress_delay->setChecked(context_.plot_session->plot_defaults.suppress_delay_compensation);
+  connect(suppress_delay, &QAction::toggled, this, &TTestForm::SuppressDelayCompensation);
   query_for_save_ = options->addAction("Query for Save at shutdown");
   query_for_save_->setObjectName("QueryForSave");
   query_for_save_->setCheckable(true);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/devices/WaveDevice.h"
 #include "audio/engine/StreamingEngine.h"
@@ -147,7 +148,9 @@ class TTestForm : public QMainWindow {
   void ChooseDefaultFolder(bool saving);
   void ShowPreferences();  // window places and menu checks after a software load
   void GatherPreferences(bool with_visibility);
+  std::vector<TPlotForm*> PlotWindows() const;  // the primary, secondary and live windows
   void ShowPlotDefaults();  // every plot window's options, the primary's colours and picture
+  void SuppressDelayCompensation(bool suppressed);
   void GatherPlotDefaults();
   void ApplyOutputLevels();
   void SaveBackupRecord();

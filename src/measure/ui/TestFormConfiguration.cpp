@@ -243,8 +243,7 @@ void TTestForm::GatherPreferences(bool with_visibility) {
 }
 
 // The primary plot shows the colours; the secondary windows keep the look they were given.
-void TTestForm::ShowPlotDefaults() {
-  const PlotDefaults& defaults = context_.plot_session->plot_defaults;
+std::vector<TPlotForm*> TTestForm::PlotWindows() const {
   std::vector<TPlotForm*> windows;
   if (primary_plot_ != nullptr) windows.push_back(primary_plot_);
   if (plot_windows_ != nullptr) {
@@ -253,7 +252,12 @@ void TTestForm::ShowPlotDefaults() {
   for (const LiveRole role : {LiveRole::kLiveTime, LiveRole::kLiveIR, LiveRole::kAuxPlot}) {
     if (TPlotForm* window = live_plots_.Window(role); window != nullptr) windows.push_back(window);
   }
-  for (TPlotForm* window : windows) {
+  return windows;
+}
+
+void TTestForm::ShowPlotDefaults() {
+  const PlotDefaults& defaults = context_.plot_session->plot_defaults;
+  for (TPlotForm* window : PlotWindows()) {
     window->Plot()->SetOptions(WithPlotDefaults(window->Plot()->Options(), defaults));
   }
   if (primary_plot_ == nullptr) return;
@@ -267,6 +271,16 @@ void TTestForm::ShowPlotDefaults() {
   if (plot_windows_ != nullptr && defaults.secondary_plot.Stored()) {
     const WindowPlace& place = defaults.secondary_plot;
     plot_windows_->SetPlacement(QPoint(place.left, place.top), QSize(place.width, place.height));
+  }
+}
+
+// Only this option changes: the windows keep the look the user gave them.
+void TTestForm::SuppressDelayCompensation(bool suppressed) {
+  context_.plot_session->plot_defaults.suppress_delay_compensation = suppressed;
+  for (TPlotForm* window : PlotWindows()) {
+    PlotOptions options = window->Plot()->Options();
+    options.SuppressDelayCompensation = suppressed;
+    window->Plot()->SetOptions(options);
   }
 }
 

@@ -22,6 +22,7 @@ PlotOptions WithPlotDefaults(PlotOptions options, const PlotDefaults& defaults) 
   options.TraceWidthB = defaults.trace_width;
   options.DashedGrid = defaults.dashed_grid;
   options.DistortionAsPercent = defaults.distortion_as_percent;
+  options.SuppressDelayCompensation = defaults.suppress_delay_compensation;
   options.UseCustomBitmap = defaults.use_custom_bitmap;
   options.CustomBitmapStretched = defaults.custom_bitmap_stretched;
   return options;

@@ -25,18 +25,22 @@ struct PlotDefaults {
   PlotColor curve_color1 = kDefaultPlotColors[kTraceAColorIndex];    // "PlotCurveColor1"
   PlotColor curve_color2 = kDefaultPlotColors[kTraceBColorIndex];    // "PlotCurveColor2"
   PlotColor marker_color = kDefaultPlotColors[kMarkerColorIndex];    // "PlotMarkerColor"
-  std::array<PlotColor, 8> overlay_colors = OverlayColorsOf(kDefaultOverlayStyles);  // "MPTraceColor"n
-  int trace_width = 1;                 // "TraceWidth", pixels
-  bool dashed_grid = false;            // "UseDashed"
-  bool distortion_as_percent = true;   // "DistortionAsPercent"
-  WindowPlace secondary_plot;          // "SDLeft", "SDTop", "SDHeight", "SDWidth"
+  // "MPTraceColor1" .. "MPTraceColor8"
+  std::array<PlotColor, 8> overlay_colors = OverlayColorsOf(kDefaultOverlayStyles);
+  int trace_width = 1;                // "TraceWidth", pixels
+  bool dashed_grid = false;           // "UseDashed"
+  bool distortion_as_percent = true;  // "DistortionAsPercent"
+  // The main form's "suppress display of delay comp.": a choice of the session, not kept in the
+  // configuration files, which have no key for it.
+  bool suppress_delay_compensation = false;
+  WindowPlace secondary_plot;            // "SDLeft", "SDTop", "SDHeight", "SDWidth"
   bool custom_bitmap_stretched = false;  // hardware "CustomBitmapStretched"
   bool use_custom_bitmap = true;         // hardware "UseCustomBitmap"
   std::string custom_bitmap_name;        // hardware "CustomBitmapName"
 };
 
 // The options a plot window draws with: `options` with the defaults' trace widths, grid pen,
-// distortion reading and background picture flags.
+// distortion reading, delay compensation note and background picture flags.
 PlotOptions WithPlotDefaults(PlotOptions options, const PlotDefaults& defaults);
 // A record's colours and overlay table with the defaults' colours (overlay symbols unchanged).
 void TakePlotColors(TDataMeas& record, const PlotDefaults& defaults);

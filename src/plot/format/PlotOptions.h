@@ -21,6 +21,7 @@ struct PlotOptions : ShownValueRules {
   int TraceWidth = 1;                      // trace A; configuration key "TraceWidth"
   int TraceWidthB = 1;                     // trace B
   bool DashedGrid = false;                 // the main form's dashed-grid option
+  bool SuppressDelayCompensation = false;  // no delay compensation note in the title
   std::int32_t DistortionDisplayMode = 0;  // the main form's distortion display mode
   bool LivePlot = false;                   // a live window: no title, no acquisition date
   bool LiveImpulse = false;                // a live impulse plot: the window is the whole record
