@@ -358,6 +358,10 @@ TEST_F(AddaWindowTest, TimingEditorsKeepTheirRanges) {
        [this] { return timing_.buffer_length_s; }, 0.3},
       {"mnuDriverMaxBuffer", "Maximum buffer size allwed by Windows drivers", 65535.0,
        [this] { return double(timing_.driver_max_buffer); }, 65535.0},
+      {"mnuOutLevel", "Output level adjustment for SyncPulse Channel", -60.0,
+       [this] { return double(timing_.pulse_out_height_db); }, -48.0},
+      {"mnuInputGain", "Input adjustment for SyncPulse Channel", -40.0,
+       [this] { return double(timing_.sync_input_gain_db); }, -40.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);

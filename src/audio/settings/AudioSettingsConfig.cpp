@@ -45,7 +45,13 @@ void BindAudioSettings(ConfigBindings& software, ConfigBindings& hardware,
 
   software.Bind("Priority", "TimerThreadPriority", timing.timer_thread_priority, 1, 6);
   software.Bind("Priority", "OverallPriority", timing.overall_priority, 1, 2);
-  software.Bind("InputSourceGainSettings", "PulseOutHeight", timing.pulse_out_height_db, -100, 40);
+  // A file holds what the sync channel's editors accept.
+  const NumericEditorSpec& input_gain = EditorSpec(TimingEditor::kSyncInputGain);
+  software.Bind("InputSourceGainSettings", "SyncPulseInputGain", timing.sync_input_gain_db,
+                static_cast<int>(input_gain.min), static_cast<int>(input_gain.max));
+  const NumericEditorSpec& output_level = EditorSpec(TimingEditor::kSyncOutputLevel);
+  software.Bind("InputSourceGainSettings", "PulseOutHeight", timing.pulse_out_height_db,
+                static_cast<int>(output_level.min), static_cast<int>(output_level.max));
   const NumericEditorSpec& latency = EditorSpec(TimingEditor::kRecordPlayLatency);
   software.Bind("V2 Parameters", "Latency48k", timing.latency_48k_s, latency.min, latency.max);
   software.Bind("V2 Parameters", "LineFrequency", timing.line_frequency_hz, 30.0, 400.0);

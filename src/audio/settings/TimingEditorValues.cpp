@@ -28,6 +28,10 @@ double TimingEditorValue(TimingEditor editor, const AudioInterfaceSettings& audi
       return timing.buffer_length_s;
     case TimingEditor::kDriverMaxBuffer:
       return timing.driver_max_buffer;
+    case TimingEditor::kSyncOutputLevel:
+      return timing.pulse_out_height_db;
+    case TimingEditor::kSyncInputGain:
+      return timing.sync_input_gain_db;
   }
   return 0.0;
 }
@@ -60,6 +64,12 @@ void SetTimingEditorValue(TimingEditor editor, double value, AudioInterfaceSetti
       return;
     case TimingEditor::kDriverMaxBuffer:
       timing.driver_max_buffer = whole;
+      return;
+    case TimingEditor::kSyncOutputLevel:
+      timing.pulse_out_height_db = whole;
+      return;
+    case TimingEditor::kSyncInputGain:
+      timing.sync_input_gain_db = whole;
       return;
   }
 }

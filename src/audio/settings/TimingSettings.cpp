@@ -6,14 +6,14 @@ namespace vireon {
 
 namespace {
 
-constexpr std::array<TimingEditor, 7> kEditors = {
+constexpr std::array<TimingEditor, 9> kEditors = {
     TimingEditor::kStabilizingTime, TimingEditor::kDacLatency,        TimingEditor::kAdcLatency,
     TimingEditor::kAdcLpfDelay,     TimingEditor::kRecordPlayLatency, TimingEditor::kBufferLength,
-    TimingEditor::kDriverMaxBuffer,
+    TimingEditor::kDriverMaxBuffer, TimingEditor::kSyncOutputLevel,   TimingEditor::kSyncInputGain,
 };
 
 // Ranges the menu items leave open are kept wide enough for any card, yet finite.
-constexpr std::array<NumericEditorSpec, 7> kSpecs = {{
+constexpr std::array<NumericEditorSpec, 9> kSpecs = {{
     {"DAC Stabilization",
      "This time is used to allow the DAC output to recover from any startup transients that may "
      "occur when a new acquisition is started.  Typical values range from 0.1 to 1.0 seconds.",
@@ -39,6 +39,13 @@ constexpr std::array<NumericEditorSpec, 7> kSpecs = {{
      "Older (or low grade soundcard) drivers may freeze Windows audio if\r"
      "values above 32767 are used.  But operation is more reliable at 65535.",
      1024, 131072, 1, "DriverMaxBuffer", true},
+    {"Output level adjustment for SyncPulse Channel",
+     "Too high a value can cause noise or interference, too low can cause unreliable synch "
+     "operation.  Typical value is -9dB",
+     -48, 0, 3, "OutLevel...", true},
+    {"Input adjustment for SyncPulse Channel",
+     "Can be adjusted in cases where synch seems unreliable.  Typical value is -36dB", -76, 0, 1,
+     "InputGain..", true},
 }};
 
 }  // namespace

@@ -8,12 +8,13 @@ namespace vireon {
 // Timing values of the streaming engine that the configuration files keep. The stabilizing time,
 // the converter latencies and the converter's filter delay belong to the devices (TDeviceCal).
 struct TimingSettings {
-  double latency_48k_s = 0.05;      // "Latency48k": round trip of the card, sizes the sync code
-  double buffer_length_s = 0.17;    // "BufferLengthMME": nominal block duration
-  int driver_max_buffer = 32767;    // "DriverMaxBuffer", bytes
-  int timer_thread_priority = 4;    // "TimerThreadPriority": 1 lowest .. 6 time-critical
-  int overall_priority = 1;         // "OverallPriority": 1 normal, 2 high
-  int pulse_out_height_db = -9;     // "PulseOutHeight": sync code level, (this - 40) dB re FS
+  double latency_48k_s = 0.05;    // "Latency48k": round trip of the card, sizes the sync code
+  double buffer_length_s = 0.17;  // "BufferLengthMME": nominal block duration
+  int driver_max_buffer = 32767;  // "DriverMaxBuffer", bytes
+  int timer_thread_priority = 4;  // "TimerThreadPriority": 1 lowest .. 6 time-critical
+  int overall_priority = 1;       // "OverallPriority": 1 normal, 2 high
+  int pulse_out_height_db = -9;   // "PulseOutHeight": sync code level, (this - 40) dB re FS
+  int sync_input_gain_db = -36;   // "SyncPulseInputGain": kept for the user; the engine ignores it
   double line_frequency_hz = 60.0;  // "LineFrequency": mains frequency for period alignment
   // Menu "MME callbacks", not kept: 1 the pump hands the buffers to the driver, 0 the driver's
   // callbacks do (the value in force at a start applies).
@@ -39,6 +40,8 @@ enum class TimingEditor {
   kRecordPlayLatency,
   kBufferLength,
   kDriverMaxBuffer,
+  kSyncOutputLevel,  // the sync channel's, in dB
+  kSyncInputGain,
 };
 
 const NumericEditorSpec& EditorSpec(TimingEditor editor);

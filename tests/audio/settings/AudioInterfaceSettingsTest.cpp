@@ -342,10 +342,14 @@ TEST_F(AudioInterfaceSettingsTest, TimingEditorsTakeValuesInTheirUnitsAndRanges)
   SetTimingEditorValue(kAdcLatency, 42.4, settings, timing);
   SetTimingEditorValue(kDriverMaxBuffer, 1e9, settings, timing);
   SetTimingEditorValue(kBufferLength, std::nan(""), settings, timing);
+  SetTimingEditorValue(kSyncOutputLevel, 6.0, settings, timing);
+  SetTimingEditorValue(kSyncInputGain, -40.0, settings, timing);
   EXPECT_EQ(settings.StabilizingTimeMs(), 750.0);
   EXPECT_EQ(settings.DeviceCal(kRecord).latency, 42);
   EXPECT_EQ(timing.driver_max_buffer, 131072);
   EXPECT_EQ(timing.buffer_length_s, TimingSettings{}.buffer_length_s);
+  EXPECT_EQ(timing.pulse_out_height_db, 0);  // never above full level
+  EXPECT_EQ(TimingEditorValue(kSyncInputGain, settings, timing), -40.0);
   // Each device's value is in its own file.
   EXPECT_EQ(ReadDeviceCalFile(folder_ / "PDEV0.QTQ").value().stabilizing_ms, 750.0);
   EXPECT_EQ(ReadDeviceCalFile(folder_ / "RDEV0.QTQ").value().latency, 42);

@@ -28,7 +28,7 @@ TEST_F(AudioSettingsConfigTest, ReadAndWrittenUnderTheirKeys) {
   hardware_.Walk(hardware_in, WalkDirection::kRead);
   IniFile software_in = IniFile::FromText(
       "[Priority]\r\nTimerThreadPriority=9\r\nOverallPriority=2\r\n"
-      "[InputSourceGainSettings]\r\nPulseOutHeight=-12\r\n"
+      "[InputSourceGainSettings]\r\nSyncPulseInputGain=-80\r\nPulseOutHeight=-12\r\n"
       "[VireonSystem]\r\nCh1_Input_Select=3\r\nCh2_Input_Select=7\r\n"
       "[V2 Parameters]\r\nLatency48k=0.08\r\nLineFrequency=50\r\n");
   software_.Walk(software_in, WalkDirection::kRead);
@@ -47,6 +47,7 @@ TEST_F(AudioSettingsConfigTest, ReadAndWrittenUnderTheirKeys) {
   EXPECT_EQ(timing_.timer_thread_priority, 6);  // limited to 1 .. 6
   EXPECT_EQ(timing_.overall_priority, 2);
   EXPECT_EQ(timing_.pulse_out_height_db, -12);
+  EXPECT_EQ(timing_.sync_input_gain_db, -76);  // limited to -76 .. 0
   EXPECT_EQ(timing_.latency_48k_s, 0.08);
   EXPECT_EQ(timing_.line_frequency_hz, 50.0);
   EXPECT_EQ(soundcards_.input1_designation, 3);  // "Mic 2"

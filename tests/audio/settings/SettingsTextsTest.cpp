@@ -85,7 +85,7 @@ TEST(SettingsTextsTest, StatusPanels) {
 }
 
 TEST(SettingsTextsTest, TimingEditors) {
-  EXPECT_EQ(TimingEditors().size(), 7u);
+  EXPECT_EQ(TimingEditors().size(), 9u);
   const NumericEditorSpec& stabilizing = EditorSpec(TimingEditor::kStabilizingTime);
   EXPECT_EQ(stabilizing.caption, "DAC Stabilization");
   EXPECT_EQ(stabilizing.min, 0.1);
@@ -96,6 +96,18 @@ TEST(SettingsTextsTest, TimingEditors) {
             "Use to determine optimum synchronization parameters for synch type stimuli.\r"
             "Typical = 50m[sec]");
   EXPECT_EQ(EditorSpec(TimingEditor::kAdcLpfDelay).min, 10.0);
+  // The sync channel's editors: the output level in steps of 3 dB up to full level.
+  const NumericEditorSpec& out_level = EditorSpec(TimingEditor::kSyncOutputLevel);
+  EXPECT_EQ(out_level.menu_item, "OutLevel...");
+  EXPECT_EQ(out_level.caption, "Output level adjustment for SyncPulse Channel");
+  EXPECT_EQ(out_level.min, -48.0);
+  EXPECT_EQ(out_level.max, 0.0);
+  EXPECT_EQ(out_level.step, 3.0);
+  const NumericEditorSpec& input_gain = EditorSpec(TimingEditor::kSyncInputGain);
+  EXPECT_EQ(input_gain.menu_item, "InputGain..");
+  EXPECT_EQ(input_gain.help,
+            "Can be adjusted in cases where synch seems unreliable.  Typical value is -36dB");
+  EXPECT_EQ(input_gain.min, -76.0);
 }
 
 }  // namespace
