@@ -21,7 +21,6 @@
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/CfgStim.h"
 #include "stimulus/StimulusTable.h"
-#include "stimulus/generators/WavStimulusLoader.h"
 #include "stimulus/mls/MlsSequence.h"
 
 namespace vireon {
@@ -31,7 +30,6 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr std::string_view kNoAudioSupport = "No Audio Inteface Support (?)";
 constexpr std::string_view kNeedWavFile = "Need to have a WAV file loaded...";
 
-// "yyyy-mm-dd hh:nn:ss" of a date-time in days since 30 Dec 1899.
 }  // namespace
 
 std::string SyncLostText(std::int32_t failures) {
@@ -119,9 +117,7 @@ void MeasurementController::ApplyConfiguration() {
     return;
   }
   const StimulusType& stimulus = stimuli[extras_.stimulus_item];
-  stim_code_ = stimulus.code;
-  acquisition_.window =
-      stimulus.engine == EngineKind::kSynchronous ? extras_.window_sync : extras_.window_async;
+  SetStimulus(stimulus.code);
   const std::optional<AcqType> acq_type = AcqTypeOfItem(extras_.acquisition_item);
   if (acq_type && IsAcquisitionCompatible(stim_code_, *acq_type)) {
     acq_type_ = *acq_type;
@@ -253,11 +249,7 @@ void MeasurementController::StartAcqManual() {
   StreamingEngine& engine = context_.engine;
   engine.Meters().Reset();
   ArmTrigger(plan->setup.asynchronous);
-  if (!generator_.SelectGenerator(plan->selection, context_.stimulus, plan->tones,
-                                  WavStimulusLoader(), notices_)) {
-    return;
-  }
-  generator_.SetPolarity(plan->selection.polarity_inverted);
+  if (!SelectPlannedGenerator(generator_, *plan, context_.stimulus, notices_)) return;
   const bool started = StartEngine(engine, *plan, generator_, *sync_tables_);
   setup_ = std::move(plan->setup);
   setup_->tones = plan->tones;

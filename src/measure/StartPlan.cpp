@@ -17,6 +17,7 @@
 #include "record/AcqTypeTable.h"
 #include "stimulus/CfgStim.h"
 #include "stimulus/generators/ChirpGenerator.h"
+#include "stimulus/generators/WavStimulusLoader.h"
 #include "stimulus/mls/MlsSequence.h"
 #include "stimulus/output/OutputGain.h"
 #include "stimulus/output/StimulusPeriod.h"
@@ -111,8 +112,8 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterface
 
 std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
                                      Notices& notices, const MessagePort& show_message) {
-  const StimulusType* type = &FactsOf(inputs.stim_code);
-  const bool asynchronous = type->engine == EngineKind::kAsynchronous;
+  const StimulusType& type = FactsOf(inputs.stim_code);
+  const bool asynchronous = type.engine == EngineKind::kAsynchronous;
 
   StartPlan plan;
   AnalysisSetup& setup = plan.setup;
@@ -120,7 +121,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   acquisition = inputs.acquisition;
   setup.stim_code = inputs.stim_code;
   setup.acq_type = inputs.acq_type;
-  setup.generator = type->kind;
+  setup.generator = type.kind;
   setup.asynchronous = asynchronous;
   setup.play_rate = devices.play_rate;
   setup.record_rate = devices.record_rate;
@@ -132,7 +133,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   const std::int32_t output_latency = devices.play_cal.latency;
   const std::int32_t input_latency = devices.record_cal.latency;
   const std::int32_t pre_roll =
-      asynchronous && !inputs.raw_capture_length && !(type->resync && IsMls(type->kind))
+      asynchronous && !inputs.raw_capture_length && !(type.resync && IsMls(type.kind))
           ? AsynchronousPreRoll(setup.record_rate, setup.play_rate, output_latency, input_latency)
           : 0;
   const std::int32_t play_block =
@@ -149,7 +150,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   selection.polarity_inverted = devices.play_cal.inverts;
   selection.async_chirp_delay = output_latency + input_latency + play_block / 2;
 
-  if (type->kind == GeneratorKind::kChirp) {
+  if (type.kind == GeneratorKind::kChirp) {
     OrderChirpLimits(inputs.stimulus.chirp);
     const ChirpSweepParameters sweep =
         ChirpSweepFor(inputs.stimulus.chirp, inputs.acq_type, setup.play_rate, setup.record_rate);
@@ -170,7 +171,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
     if (TakesChirpCaptureLength(inputs.acq_type)) acquisition.acq_size = length;
   }
 
-  if (IsMls(type->kind)) {
+  if (IsMls(type.kind)) {
     MlsLength mls = SetMLSOrder(inputs.stimulus.mls_length);
     if (!inputs.mls_store.BuildMLSTables(mls.order)) {
       notices.Notice("Couldn't Generate Permutation Table for that MLS size");
@@ -185,15 +186,15 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
 
   if (inputs.raw_capture_length) acquisition.acq_size = *inputs.raw_capture_length;
 
-  if (type->stepped) {
-    plan.steps.emplace(inputs.stimulus.stepped, type->two_channel, setup.play_rate,
+  if (type.stepped) {
+    plan.steps.emplace(inputs.stimulus.stepped, type.two_channel, setup.play_rate,
                        setup.record_rate);
     plan.steps->NextStep(0, plan.tones);
   } else {
     plan.tones = inputs.tones;
   }
   selection.period_length =
-      StimulusRecordLength(*type, inputs.stimulus, selection, acquisition.acq_size);
+      StimulusRecordLength(type, inputs.stimulus, selection, acquisition.acq_size);
 
   if (asynchronous) {
     plan.capture_length = pre_roll + acquisition.acq_size;
@@ -226,6 +227,16 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   plan.scales = {.a = UncalibratedScale(RoleOf(devices.input1_selection, devices.digital_in)),
                  .b = UncalibratedScale(RoleOf(devices.input2_selection, devices.digital_in))};
   return plan;
+}
+
+bool SelectPlannedGenerator(StimulusGenerator& generator, const StartPlan& plan,
+                            StimulusSettings& stimulus, Notices& notices) {
+  if (!generator.SelectGenerator(plan.selection, stimulus, plan.tones, WavStimulusLoader(),
+                                 notices)) {
+    return false;
+  }
+  generator.SetPolarity(plan.selection.polarity_inverted);
+  return true;
 }
 
 bool StartEngine(StreamingEngine& engine, const StartPlan& plan, StimulusGenerator& generator,

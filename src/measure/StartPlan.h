@@ -89,6 +89,11 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterface
 std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
                                      Notices& notices, const MessagePort& show_message);
 
+// `generator` set up for the plan's stimulus, with the play device's polarity. False, with a
+// notice, when it cannot play (an unusable WAV file, whose name is then cleared from `stimulus`).
+bool SelectPlannedGenerator(StimulusGenerator& generator, const StartPlan& plan,
+                            StimulusSettings& stimulus, Notices& notices);
+
 // The engine configured for the plan and started with the block routines of the stimulus's
 // engine class; `generator` has been selected for the plan and, with `sync_tables`, outlives
 // the stream. False when the start failed.

@@ -28,7 +28,6 @@
 #include "measure/StartPlan.h"
 #include "program/MeasuringStation.h"
 #include "stimulus/generators/StimulusGenerator.h"
-#include "stimulus/generators/WavStimulusLoader.h"
 #include "stimulus/mls/MlsSequence.h"
 #include "stimulus/mls/MlsTables.h"
 #include "stimulus/output/StimulusFrames.h"
@@ -100,12 +99,10 @@ int Capture(const CaptureOptions& options) {
                  .raw_capture_length = options.length},
                 station.Audio(), notices, [](const std::string& text) { PrintMessage(text); });
   StimulusGenerator generator;
-  if (!plan || !generator.SelectGenerator(plan->selection, station.Stimulus(), plan->tones,
-                                          WavStimulusLoader(), notices)) {
+  if (!plan || !SelectPlannedGenerator(generator, *plan, station.Stimulus(), notices)) {
     for (const std::string& text : notices.Texts()) std::fprintf(stderr, "%s\n", text.c_str());
     return kExitFailed;
   }
-  generator.SetPolarity(plan->selection.polarity_inverted);
 
   StreamingEngine& engine = station.Engine();
   const MlsTables sync_tables = GenerateMlsTables(MlsRegister::SyncCode());

@@ -22,7 +22,6 @@
 #include "measure/StartPlan.h"
 #include "record/DataObj.h"
 #include "stimulus/generators/StimulusGenerator.h"
-#include "stimulus/generators/WavStimulusLoader.h"
 #include "stimulus/mls/MlsTables.h"
 #include "stimulus/output/SamplePacking.h"
 #include "stimulus/output/StimulusFrames.h"
@@ -78,12 +77,10 @@ int Generate(const GenerateOptions& options) {
                   UncalibratedDevices(options.rate, options.bits, settings.stimulus), notices,
                   [](const std::string& text) { PrintMessage(text); });
   StimulusGenerator generator;
-  if (!plan || !generator.SelectGenerator(plan->selection, settings.stimulus, plan->tones,
-                                          WavStimulusLoader(), notices)) {
+  if (!plan || !SelectPlannedGenerator(generator, *plan, settings.stimulus, notices)) {
     for (const std::string& text : notices.Texts()) std::fprintf(stderr, "%s\n", text.c_str());
     return kExitFailed;
   }
-  generator.SetPolarity(plan->selection.polarity_inverted);
   const std::vector<std::uint8_t> frames =
       GenerateStimulusFrames(generator, plan->selection, plan->sync.timing, options.periods);
 
