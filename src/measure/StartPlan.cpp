@@ -127,6 +127,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   setup.record_rate = devices.record_rate;
   setup.converter_delay = devices.record_cal.lpf_delay;
   setup.output1_level_db = inputs.stimulus.output1_db;
+  setup.output1_gain = devices.gain1;
   plan.play_bits = devices.play_bits;
   plan.record_bits = devices.record_bits;
 

@@ -29,6 +29,7 @@ struct AnalysisSetup {
   int play_rate = 48000;
   std::int32_t converter_delay = 56;  // d: the converter's filter delay, samples
   double output1_level_db = 0.0;
+  double output1_gain = 0.0;  // the linear gain output 1 plays with (the level, limited)
   AcquisitionSettings acquisition;
   const MlsTables* mls_tables = nullptr;  // the stimulus sequence's tables (MLS stimuli)
   int mls_order = 0;
