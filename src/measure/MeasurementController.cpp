@@ -250,6 +250,7 @@ void MeasurementController::StartAcqManual() {
   engine.Meters().Reset();
   ArmTrigger(plan->setup.asynchronous);
   if (!SelectPlannedGenerator(generator_, *plan, context_.stimulus, notices_)) return;
+  played_gains_ = plan->selection.gains;
   const bool started = StartEngine(engine, *plan, generator_, *sync_tables_);
   setup_ = std::move(plan->setup);
   setup_->tones = plan->tones;
@@ -322,7 +323,7 @@ void MeasurementController::StatusTick() {
   }
   if (running_) {
     ShowRunning(status);
-    if (status.capture_complete.load(std::memory_order_acquire)) {
+    if (!FollowOutputLevels() && status.capture_complete.load(std::memory_order_acquire)) {
       if (discard_capture_) {
         DiscardCapture();
       } else {
@@ -383,6 +384,7 @@ void MeasurementController::ProcessPass() {
   const std::int32_t captured = setup_->asynchronous
                                     ? engine.Asynchronous().captured.load(std::memory_order_acquire)
                                     : captures.length;
+  FollowPropagationTime();
   TDataMeas pass = BuildPass(captures, captured, pass_layout_, scales_, levels_);
   if (trigger_mode_) {
     SetStatus("TRIG:RUN", kStatusGreen);
@@ -443,6 +445,35 @@ void MeasurementController::TakeLiveSettings() {
   analysis_context_.AcquisitionWindow = live.window;
   // The capture that begins after this pass waits for the level as it is set now.
   if (extras_.trigger != armed_trigger_) ArmTrigger(setup_->asynchronous);
+}
+
+// A level the user sets while measuring plays from the engine's next block (asynchronous) or
+// period (synchronous); the engine captures from the first one that holds only the new level, a
+// capture of the old one is dropped, and the averages start again. True when the level changed.
+bool MeasurementController::FollowOutputLevels() {
+  const TADDASettings& formats = context_.audio.Settings();
+  const OutputGains gains{formats.Gain1, formats.Gain2};
+  if (gains == played_gains_) return false;
+  played_gains_ = gains;
+  StreamingEngine& engine = context_.engine;
+  if (setup_->asynchronous) engine.Asynchronous().HoldCapture();
+  generator_.PostOutputGains(gains);
+  engine.Status().capture_complete.store(false, std::memory_order_release);
+  setup_->output1_gain = gains.output1;
+  setup_->output1_level_db = context_.stimulus.output1_db;
+  RestartAverages();
+  return true;
+}
+
+// A propagation time the user sets while measuring moves the start of the record taken from
+// the capture at hand.
+void MeasurementController::FollowPropagationTime() {
+  double& analysed = setup_->acquisition.propagation_time_s;
+  if (acquisition_.propagation_time_s == analysed) return;
+  analysed = acquisition_.propagation_time_s;
+  pass_layout_.offset =
+      AsynchronousCaptureStart(stim_code_, false, PlanDevicesOf(context_.audio), analysed)
+          .analysis;
 }
 
 // Only the asynchronous capture waits for the level trigger.

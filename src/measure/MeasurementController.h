@@ -134,6 +134,8 @@ class MeasurementController {
   void CommonStop();
   void ProcessPass();
   void TakeLiveSettings();
+  bool FollowOutputLevels();
+  void FollowPropagationTime();
   void ArmTrigger(bool asynchronous);
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
@@ -165,6 +167,7 @@ class MeasurementController {
   PassState pass_state_;
   ChannelScales scales_;
   AcquisitionTrigger armed_trigger_;  // the trigger settings the engine was last given
+  OutputGains played_gains_;          // the output gains the generator was last given
   ToneLists tones_ = DefaultToneLists();
 
   StimCode stim_code_ = StimCode::ChirpResync;
@@ -178,8 +181,7 @@ class MeasurementController {
   std::int32_t sync_lost_count_ = 0;
   bool first_pass_ = false;
   bool trigger_mode_ = false;
-  bool discard_capture_ = false;  // the next capture is not yet a steady period  // the
-                                  // asynchronous capture waits for the level trigger
+  bool discard_capture_ = false;  // the next capture is not yet a steady period
   double last_pass_time_ = 0.0;
   std::int32_t pass_count_ = 0;
   int step_index_ = 0;  // the stepped tone being measured

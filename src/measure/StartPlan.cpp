@@ -12,6 +12,7 @@
 #include "audio/settings/TimingSettings.h"
 #include "common/VireonError.h"
 #include "measure/SyncStartCheck.h"
+#include "measure/acquisition/AcquisitionPanels.h"
 #include "measure/acquisition/AcquisitionTypes.h"
 #include "measure/analysis/ChirpDeconvolution.h"
 #include "record/AcqTypeTable.h"
@@ -97,6 +98,26 @@ PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stim
   return devices;
 }
 
+CaptureStart AsynchronousCaptureStart(StimCode stim_code, bool raw_capture,
+                                      const PlanDevices& devices, double propagation_time_s) {
+  const StimulusType& type = FactsOf(stim_code);
+  if (type.engine != EngineKind::kAsynchronous || raw_capture ||
+      (type.resync && IsMls(type.kind))) {
+    return {};
+  }
+  const int record_rate = devices.record_rate;
+  const int play_rate = devices.play_rate;
+  const std::int32_t output_latency = devices.play_cal.latency;
+  const std::int32_t input_latency = devices.record_cal.latency;
+  const std::int32_t pre_roll =
+      AsynchronousPreRoll(record_rate, play_rate, output_latency, input_latency);
+  if (!TakesPropagationTime(stim_code)) return {pre_roll, pre_roll};
+  // The capture keeps the length the acquisition size gives it, which leaves room for the
+  // propagation time; the analysed record ends in zeros where the time reaches past that room.
+  return {pre_roll, AnalysisStartOffset(record_rate, play_rate, output_latency, input_latency,
+                                        propagation_time_s)};
+}
+
 std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterfaceSettings& audio,
                                    Notices& notices, const MessagePort& show_message) {
   if (!audio.HasDevices()) {
@@ -133,10 +154,9 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
 
   const std::int32_t output_latency = devices.play_cal.latency;
   const std::int32_t input_latency = devices.record_cal.latency;
-  const std::int32_t pre_roll =
-      asynchronous && !inputs.raw_capture_length && !(type.resync && IsMls(type.kind))
-          ? AsynchronousPreRoll(setup.record_rate, setup.play_rate, output_latency, input_latency)
-          : 0;
+  const CaptureStart capture_start =
+      AsynchronousCaptureStart(inputs.stim_code, inputs.raw_capture_length.has_value(), devices,
+                               acquisition.propagation_time_s);
   const std::int32_t play_block =
       FramesPerBlock(setup.play_rate, plan.play_bits, inputs.timing.buffer_length_s);
 
@@ -146,8 +166,8 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   selection.play_rate = setup.play_rate;
   selection.record_rate = setup.record_rate;
   selection.play_bits = plan.play_bits;
-  selection.gain1 = devices.gain1;
-  selection.gain2 = devices.gain2;
+  selection.gains.output1 = devices.gain1;
+  selection.gains.output2 = devices.gain2;
   selection.polarity_inverted = devices.play_cal.inverts;
   selection.async_chirp_delay = output_latency + input_latency + play_block / 2;
 
@@ -198,7 +218,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       StimulusRecordLength(type, inputs.stimulus, selection, acquisition.acq_size);
 
   if (asynchronous) {
-    plan.capture_length = pre_roll + acquisition.acq_size;
+    plan.capture_length = capture_start.pre_roll + acquisition.acq_size;
   } else {
     plan.sync.timing = PeriodTimingFromSettings(
         inputs.timing, setup.converter_delay, inputs.stimulus.inter_silence_s, setup.play_rate,
@@ -217,7 +237,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
                  .data_directory = inputs.data_directory};
 
   plan.layout = {
-      .offset = pre_roll,
+      .offset = capture_start.analysis,
       .length = acquisition.acq_size,
       .two_channels = asynchronous && NeedsSecondInput(inputs.stim_code, inputs.acq_type),
       .record_rate = setup.record_rate,

@@ -62,6 +62,17 @@ PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio);
 // formula: what a plan without a sound card (a generated stimulus) assumes.
 PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stimulus);
 
+// Where an asynchronous capture's analysed record begins, in record samples: after the sound's
+// round trip through the devices (the pre-roll), and after its acoustic propagation time too for
+// the stimuli that take it. 0 for the captures that begin with the stimulus (MLS ReSync, a raw
+// capture) and for the synchronous engine.
+struct CaptureStart {
+  std::int32_t pre_roll = 0;
+  std::int32_t analysis = 0;
+};
+CaptureStart AsynchronousCaptureStart(StimCode stim_code, bool raw_capture,
+                                      const PlanDevices& devices, double propagation_time_s);
+
 // Everything one start decides before the engine runs.
 struct StartPlan {
   AnalysisSetup setup;  // with the sizes the stimulus imposes on the acquisition settings

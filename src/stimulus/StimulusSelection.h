@@ -7,6 +7,13 @@
 
 namespace vireon {
 
+// The linear gains of the two outputs, from their levels (OutputGain).
+struct OutputGains {
+  double output1 = 0.999;
+  double output2 = 0.999;
+  bool operator==(const OutputGains&) const = default;
+};
+
 // What the measurement controller decides at start and the generators read.
 struct StimulusSelection {
   StimCode stim_code = StimCode::ChirpResync;
@@ -14,8 +21,7 @@ struct StimulusSelection {
   int play_rate = 48000;
   int record_rate = 48000;
   int play_bits = 24;
-  double gain1 = 0.999;  // linear output gains, from OutputGain
-  double gain2 = 0.999;
+  OutputGains gains;
   bool polarity_inverted = false;        // the play device inverts
   std::int32_t period_length = 0;        // record length of the acquisition, samples; 0 = unbounded
   std::int32_t async_chirp_delay = 0;    // DAC latency + ADC latency + half a play block, samples

@@ -41,10 +41,13 @@ class ControllerRig {
   // seconds are up; true when they have.
   bool RunUntilPasses(int count, double seconds) {
     return station_.RunUntil(
-        [this, count] {
-          return std::count(events.begin(), events.end(), "OnAcqOnceDone") >= count;
-        },
+        [this, count] { return Passes() >= count; },
         seconds);
+  }
+
+  // Passes analysed since the rig was made.
+  int Passes() const {
+    return static_cast<int>(std::count(events.begin(), events.end(), "OnAcqOnceDone"));
   }
 
   // Status ticks without the pump.

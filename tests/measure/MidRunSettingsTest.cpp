@@ -104,5 +104,69 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
   }
 }
 
+// The largest magnitude of the time record's first column.
+double PeakOf(const TDataMeas& time) {
+  const DataArray& values = time.FFields[0].Values;
+  const auto points = static_cast<std::size_t>(time.FNumPoints);
+  double peak = 0.0;
+  for (std::size_t i = 0; i < points && i < values.size(); ++i) {
+    peak = std::max(peak, std::abs(values[i]));
+  }
+  return peak;
+}
+
+void SetOutputLevels(ControllerRig& rig, double level_db) {
+  rig.stimulus.output1_db = rig.stimulus.output2_db = level_db;
+  rig.audio().SetOutputLevels(OutputLevelsOf(rig.stimulus));
+}
+
+// A level set while measuring plays from the next block; the capture that may hold both levels
+// is dropped and the averages start again, so the first pass after the edit reads the new level
+// alone, on either engine. The synchronous chirp's impulse is relative to the stimulus, so it
+// keeps its height.
+TEST(MidRunSettingsTest, AnOutputLevelSetWhileMeasuringActsFromTheNextPass) {
+  struct Case {
+    std::string_view name;
+    StimCode stimulus;
+    AcqType acquisition;
+    std::function<double(ControllerRig&)> level;
+    double expected_ratio;
+  };
+  constexpr double kHalf = 0.501187233627272;  // -6 dB
+  const auto tone = [](ControllerRig& rig) {
+    return MagnitudeAt(rig.controller().FreqRec(), kToneHz);
+  };
+  const auto impulse = [](ControllerRig& rig) { return PeakOf(rig.controller().TimeRec()); };
+  const Case cases[] = {
+      {"asynchronous tone spectrum", StimCode::FixedTones1chAsynch, AcqType::SpectrumFft1ch, tone,
+       kHalf},
+      {"synchronous tone spectrum", StimCode::FixedTonesSynchronous, AcqType::SpectrumFft1ch, tone,
+       kHalf},
+      {"synchronous MLS impulse", StimCode::MlsSynchronous, AcqType::ImpulseViaMls, impulse, kHalf},
+      {"synchronous chirp impulse", StimCode::ChirpSynchronous, AcqType::ImpulseViaChirp, impulse,
+       1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControllerRig rig(kWire);
+    MeasurementController& controller = rig.controller();
+    controller.SelectStimulus(c.stimulus);
+    ASSERT_TRUE(controller.SelectAcquisition(c.acquisition));
+    controller.Acquisition().avg_on = true;
+    controller.Acquisition().avg_target = 8;
+    SetOutputLevels(rig, -6.0);
+    controller.ClickStart();
+    ASSERT_TRUE(rig.RunUntilPasses(2, 30.0));
+    const double before = c.level(rig);
+    ASSERT_GT(before, 0.0);
+
+    SetOutputLevels(rig, -12.0);
+    ASSERT_TRUE(rig.RunUntilPasses(rig.Passes() + 1, 30.0));
+    EXPECT_NEAR(c.level(rig) / before, c.expected_ratio, 1e-4 * c.expected_ratio);
+    // Whichever record averages this stimulus counts one pass again.
+    EXPECT_EQ(std::max(controller.TimeRec().FAvgCount, controller.FreqRec().FAvgCount), 1);
+  }
+}
+
 }  // namespace
 }  // namespace vireon

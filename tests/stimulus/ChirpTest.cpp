@@ -156,7 +156,7 @@ TEST(ChirpTest, Output2FadesOutAtTheCutoff) {
   StimulusSelection selection = Selection(0, 24, 8);
   selection.async_chirp_delay = 0;
   selection.period_length = 0;
-  selection.gain2 = selection.gain1;
+  selection.gains.output2 = selection.gains.output1;
   GeneratedFrames run;
   ASSERT_TRUE(run.Start(selection, WithChirp(settings)));
   const ChirpSweepParameters p = ChirpSweepFor(settings, AcqType::FreqRespMagPhase, 48000, 48000);

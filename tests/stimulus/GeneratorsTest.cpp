@@ -67,7 +67,7 @@ TEST(NoiseGeneratorTest, SequenceSeedAndPeaks) {
   for (const int bits : {16, 24}) {
     GeneratedFrames run;
     StimulusSelection selection = Selection(14, bits);
-    selection.gain1 = 1.0;
+    selection.gains.output1 = 1.0;
     ASSERT_TRUE(run.Start(selection));
     std::uint32_t s = 2222;
     double peak = 0.0;
@@ -169,7 +169,7 @@ TEST(ToneGeneratorTest, SineAmplitudesAndPhases) {
   AddComponent(tones.q, ToneKind::kSine, 0.5, 1.2, 0.9, 750.0, 48000);
   GeneratedFrames run;
   StimulusSelection selection = Selection(8);
-  selection.gain1 = selection.gain2 = 0.999;
+  selection.gains.output1 = selection.gains.output2 = 0.999;
   ASSERT_TRUE(run.Start(selection, {}, tones));
   const std::vector<Frame> frames = run.Fill(4800, 24);
   struct Expect {

@@ -54,8 +54,8 @@ inline StimulusSelection Selection(int stim_code, int bits = 24, int acq_type = 
   selection.stim_code = static_cast<StimCode>(stim_code);
   selection.acq_type = static_cast<AcqType>(acq_type);
   selection.play_bits = bits;
-  selection.gain1 = 0.5;
-  selection.gain2 = 0.25;
+  selection.gains.output1 = 0.5;
+  selection.gains.output2 = 0.25;
   selection.period_length = 20000;
   selection.async_chirp_delay = 300;
   return selection;

@@ -77,8 +77,8 @@ TEST(StimulusGeneratorTest, SynchronousStimuliLeaveOutput2ToTheSyncCode) {
 TEST(StimulusGeneratorTest, SamplesSaturateAtFullScale) {
   for (const int bits : {16, 24}) {
     StimulusSelection selection = Selection(7, bits);
-    selection.gain1 = 3.16;
-    selection.gain2 = 3.16;
+    selection.gains.output1 = 3.16;
+    selection.gains.output2 = 3.16;
     ToneLists tones{{TSinePars{1000.0, 0.0, 1.0, 0.0, 0, 0.5}}, {}};
     GeneratedFrames run;
     ASSERT_TRUE(run.Start(selection, {}, tones));
@@ -109,13 +109,13 @@ TEST(StimulusGeneratorTest, PostedTonesAreTakenWithoutAllocating) {
   ASSERT_TRUE(stepped.Start(selection));
   for (int step = 0; step < 3; ++step) {
     stepped.generator.PostToneLists(next);
-    EXPECT_TRUE(stepped.generator.ToneListsPending());
+    EXPECT_TRUE(stepped.generator.ChangesPending());
     AllocationWatch pump;
-    EXPECT_TRUE(stepped.generator.ApplyPostedToneLists());
-    EXPECT_FALSE(stepped.generator.ApplyPostedToneLists());
+    EXPECT_TRUE(stepped.generator.ApplyPostedChanges());
+    EXPECT_FALSE(stepped.generator.ApplyPostedChanges());
     EXPECT_EQ(pump.Count(), 0) << "step " << step;
   }
-  EXPECT_FALSE(stepped.generator.ToneListsPending());
+  EXPECT_FALSE(stepped.generator.ChangesPending());
   GeneratedFrames direct;
   ASSERT_TRUE(direct.Start(selection, {}, next));
   EXPECT_EQ(stepped.Fill(500, 24), direct.Fill(500, 24));

@@ -32,9 +32,10 @@ AsyncBlockRoutines::AsyncBlockRoutines(const StreamLayout& layout, EngineStatus&
 }
 
 void AsyncBlockRoutines::FillOutputBlock(std::span<std::uint8_t> block, std::int32_t frames) {
-  // New tones begin with this block, which the input records as its own block number; with a
-  // round trip under one block, the input holds only new tones from the next block on.
-  if (generator_.ApplyPostedToneLists()) {
+  // A changed stimulus begins with this block, which the input records as its own block number;
+  // with a round trip under one block, the input holds only the new stimulus from the next block
+  // on.
+  if (generator_.ApplyPostedChanges()) {
     control_.hold_until.store(blocks_played_ + 2, std::memory_order_release);
   }
   const int frame_bytes = 2 * (layout_.play_bits / 8);

@@ -91,9 +91,9 @@ class SyncBlockRoutines : public BlockRoutines {
       case Phase::kWaitForPeriod:
         if (!period_start_ || position_ != *period_start_ + latency_) return;
         if (status_.capture_complete.load(std::memory_order_acquire) ||
-            output_.PlaysOlderTones(*period_start_)) {
-          // The last capture has not been taken yet, or the period still plays the tones of the
-          // last step: it passes uncaptured.
+            output_.PlaysOlderStimulus(*period_start_)) {
+          // The last capture has not been taken yet, or the period still plays the stimulus as
+          // it was before the last change: it passes uncaptured.
           last_period_start_ = *period_start_;
           FindNextPeriod(position_ + 1);
           return;
@@ -184,7 +184,11 @@ class SyncBlockRoutines : public BlockRoutines {
   }
 
   void EndPeriod() {
-    status_.capture_complete.store(true, std::memory_order_release);
+    // A period that began before the stimulus last changed (a level set while it played) is not
+    // a capture of the stimulus as it is now.
+    if (!output_.PlaysOlderStimulus(*period_start_)) {
+      status_.capture_complete.store(true, std::memory_order_release);
+    }
     last_period_start_ = *period_start_;
     phase_ = Phase::kWaitForPeriod;
     FindNextPeriod(position_ + 1);

@@ -12,6 +12,11 @@ bool IsSynchronousStimulus(StimCode stim_code) {
   return FactsOf(stim_code).engine == EngineKind::kSynchronous;
 }
 
+bool TakesPropagationTime(StimCode stim_code) {
+  const StimulusType& stimulus = FactsOf(stim_code);
+  return stimulus.engine == EngineKind::kAsynchronous && !stimulus.resync;
+}
+
 AcquisitionPanels PanelsFor(StimCode stim_code, AcqType acq_type) {
   using enum AcqType;
   using enum AcqClass;
@@ -34,7 +39,7 @@ AcquisitionPanels PanelsFor(StimCode stim_code, AcqType acq_type) {
   panels.window_edges = FindEdgesAfterPass(stim_code, acq_type, channels, 0);
   panels.rta = acq_class == kRtaSpectrum;
   panels.impedance = acq_type == Impedance;
-  panels.propagation = synchronous;
+  panels.propagation = TakesPropagationTime(stim_code);
   panels.component_track = acq_class == kComponentTrack;
   panels.wavelet_parameters = acq_class == kWavelet;
   panels.half_window = stim_code == StimCode::FixedTonesSynchronous ||

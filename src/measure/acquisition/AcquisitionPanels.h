@@ -11,7 +11,7 @@ struct AcquisitionPanels {
   bool window_edges = false;        // "Find Window Edges": impulse-like results of the stimulus
   bool rta = false;                 // "RTA Resolution"
   bool impedance = false;           // wiring and "Reference Resistor"
-  bool propagation = false;         // "Propagation time": synchronous stimuli
+  bool propagation = false;         // "Propagation time"
   bool component_track = false;     // "Edit Component Track"
   bool wavelet_parameters = false;  // "Analysis Parameters" of the wavelet types
   bool half_window = false;         // "half" may be checked
@@ -31,5 +31,11 @@ AcquisitionPanels PanelsFor(StimCode stim_code, AcqType acq_type);
 
 // Stimuli streamed by the synchronous engine (which keeps its own window choice).
 bool IsSynchronousStimulus(StimCode stim_code);
+
+// Whether the analysis of the stimulus starts after the sound's acoustic propagation time: the
+// asynchronous stimuli whose capture is timed by the devices' latencies alone. The chirp and MLS
+// ReSync stimuli find their timing in the reference channel, and the synchronous engine in its
+// sync code.
+bool TakesPropagationTime(StimCode stim_code);
 
 }  // namespace vireon

@@ -107,12 +107,12 @@ std::vector<double> BuildChirpArray(const ChirpSweepParameters& parameters, std:
 
 ChirpGenerator::ChirpGenerator(const ChirpSettings& settings, const StimulusSelection& selection,
                                bool synchronous)
-    : parameters_(
+    : SampleSource(FullScale(selection.play_bits) * (synchronous ? 0.99 : 1.0),
+                   synchronous ? 0.0 : FullScale(selection.play_bits), selection.gains),
+      parameters_(
           ChirpSweepFor(settings, selection.acq_type, selection.play_rate, selection.record_rate)),
       sweep_(parameters_),
       synchronous_(synchronous),
-      scale1_(selection.gain1 * FullScale(selection.play_bits) * (synchronous ? 0.99 : 1.0)),
-      scale2_(synchronous ? 0.0 : selection.gain2 * FullScale(selection.play_bits)),
       pre_delay_(synchronous ? 0 : std::max(selection.async_chirp_delay, 0)),
       period_length_(synchronous ? 0 : selection.period_length) {
   const ChirpSweepParameters& sweep = parameters_;
@@ -164,7 +164,7 @@ StereoValue ChirpGenerator::Next(bool inverted) {
   if (k < 0) return {};
   double value = ChirpValue(k);
   if (inverted) value = -value;
-  return {scale1_ * value, synchronous_ ? 0.0 : scale2_ * value * Output2Fade(k)};
+  return {Scale1() * value, synchronous_ ? 0.0 : Scale2() * value * Output2Fade(k)};
 }
 
 }  // namespace vireon

@@ -63,8 +63,6 @@ class ChirpGenerator : public SampleSource {
   ChirpSweepParameters parameters_;
   ChirpSweep sweep_;
   bool synchronous_;
-  double scale1_;
-  double scale2_;
   std::int32_t pre_delay_;
   std::int32_t period_length_;
   std::vector<double> reference_;  // the distortion acquisitions' chirp, amplitude 0.99

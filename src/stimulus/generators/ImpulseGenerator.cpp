@@ -9,11 +9,11 @@ constexpr std::int64_t kImpulseIndex = 40;
 }  // namespace
 
 ImpulseGenerator::ImpulseGenerator(const StimulusSelection& selection)
-    : amplitude_(selection.gain1 * FullScale(selection.play_bits) * 0.3) {}
+    : SampleSource(FullScale(selection.play_bits) * 0.3, 0.0, selection.gains) {}
 
 StereoValue ImpulseGenerator::Next(bool inverted) {
   if (position_++ != kImpulseIndex) return {};
-  return {inverted ? -amplitude_ : amplitude_, 0.0};
+  return {inverted ? -Scale1() : Scale1(), 0.0};
 }
 
 }  // namespace vireon

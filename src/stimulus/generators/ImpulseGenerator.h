@@ -15,7 +15,6 @@ class ImpulseGenerator : public SampleSource {
   StereoValue Next(bool inverted) override;
 
  private:
-  double amplitude_;
   std::int64_t position_ = 0;
 };
 

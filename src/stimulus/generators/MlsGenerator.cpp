@@ -19,11 +19,11 @@ double BitLevel(double amplitude, bool positive, bool sixteen_bit) {
 }  // namespace
 
 MlsGenerator::MlsGenerator(int order, const StimulusSelection& selection, bool pink)
-    : sequence_(MlsRegister::ForOrder(order)),
+    : SampleSource(FullScale(selection.play_bits), FullScale(selection.play_bits),
+                   selection.gains),
+      sequence_(MlsRegister::ForOrder(order)),
       pink_(pink),
-      sixteen_bit_(selection.play_bits == 16),
-      scale1_(selection.gain1 * FullScale(selection.play_bits)),
-      scale2_(selection.gain2 * FullScale(selection.play_bits)) {
+      sixteen_bit_(selection.play_bits == 16) {
   sequence_.SeedMLS();
 }
 
@@ -31,11 +31,11 @@ StereoValue MlsGenerator::Next(bool inverted) {
   const int bit = sequence_.NextMLSBit();
   if (pink_) {
     const double pink = filter_.Next(bit == 1 ? 1.0 : -1.0) * kPinkLevel * (inverted ? -1 : 1);
-    return {scale1_ * pink, scale2_ * pink};
+    return {Scale1() * pink, Scale2() * pink};
   }
   const bool positive = (bit == 1) != inverted;
-  return {BitLevel(scale1_ * kMlsLevel, positive, sixteen_bit_),
-          BitLevel(scale2_ * kMlsLevel, positive, sixteen_bit_)};
+  return {BitLevel(Scale1() * kMlsLevel, positive, sixteen_bit_),
+          BitLevel(Scale2() * kMlsLevel, positive, sixteen_bit_)};
 }
 
 }  // namespace vireon

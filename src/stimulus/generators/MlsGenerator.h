@@ -21,8 +21,6 @@ class MlsGenerator : public SampleSource {
   MlsRegister sequence_;
   bool pink_;
   bool sixteen_bit_;
-  double scale1_;  // gain × full scale
-  double scale2_;
   PinkFilter filter_;
 };
 

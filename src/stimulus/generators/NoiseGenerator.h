@@ -28,8 +28,6 @@ class NoiseGenerator : public SampleSource {
  private:
   NoiseState& state_;
   bool pink_;
-  double scale1_;
-  double scale2_;
   PinkFilter filter_;
 };
 

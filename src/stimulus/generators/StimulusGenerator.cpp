@@ -88,6 +88,9 @@ bool StimulusGenerator::SelectGenerator(const StimulusSelection& selection,
       source = std::make_unique<Silence>();
       break;
   }
+  // Changes posted for an earlier run, after its pump had stopped, must not reach this one.
+  posted_tones_.Refresh();
+  posted_gains_.Refresh();
   source_ = std::move(source);
   kind_ = type->kind;
   engine_ = type->engine;
@@ -109,12 +112,24 @@ void StimulusGenerator::PostToneLists(const ToneLists& tones) {
   posted_tones_.Publish();
 }
 
-bool StimulusGenerator::ApplyPostedToneLists() {
-  if (!posted_tones_.Refresh()) return false;
-  if (auto* generator = dynamic_cast<ToneGenerator*>(source_.get())) {
-    generator->SwapPlayers(posted_tones_.Current());
+bool StimulusGenerator::ApplyPostedChanges() {
+  bool changed = false;
+  if (posted_tones_.Refresh()) {
+    if (auto* generator = dynamic_cast<ToneGenerator*>(source_.get())) {
+      generator->SwapPlayers(posted_tones_.Current());
+    }
+    changed = true;
   }
-  return true;
+  if (posted_gains_.Refresh()) {
+    if (source_) source_->SetGains(posted_gains_.Current());
+    changed = true;
+  }
+  return changed;
+}
+
+void StimulusGenerator::PostOutputGains(const OutputGains& gains) {
+  posted_gains_.Back() = gains;
+  posted_gains_.Publish();
 }
 
 void StimulusGenerator::FillStimulus(std::span<std::uint8_t> buffer, std::int32_t first_frame,

@@ -40,14 +40,18 @@ class StimulusGenerator {
 
   void SetPolarity(bool inverted) { inverted_ = inverted; }
   void TogglePolarity() { inverted_ = !inverted_; }
-  // New tone lists for the next stepped-tone step while streaming (tone stimuli only): the
-  // user-interface thread posts the lists, and the pump takes them at the start of its next
-  // block (asynchronous) or period (synchronous). The lists are made ready to play here, and
-  // lists played before are released here too, so that the pump neither allocates nor frees.
+  // Changes to the stimulus while streaming: the user-interface thread posts them, and the pump
+  // takes them at the start of its next block (asynchronous) or period (synchronous).
+  // New tone lists for the next stepped-tone step (tone stimuli only). The lists are made ready
+  // to play here, and lists played before are released here too, so that the pump neither
+  // allocates nor frees.
   void PostToneLists(const ToneLists& tones);
-  bool ToneListsPending() const { return posted_tones_.Pending(); }
-  // Pump thread: takes posted lists into the tone generator; true when it did. Never waits.
-  bool ApplyPostedToneLists();
+  // New output gains, the levels the user sets while measuring.
+  void PostOutputGains(const OutputGains& gains);
+  bool ChangesPending() const { return posted_tones_.Pending() || posted_gains_.Pending(); }
+  // Pump thread: takes what was posted into the generator; true when the stimulus changed. Never
+  // waits.
+  bool ApplyPostedChanges();
 
   GeneratorKind Kind() const { return kind_; }
   EngineKind Engine() const { return engine_; }
@@ -65,6 +69,7 @@ class StimulusGenerator {
   double chirp_octaves_per_second_ = 0.0;
   int play_rate_ = 48000;
   LatestValueExchange<TonePlayers> posted_tones_;
+  LatestValueExchange<OutputGains> posted_gains_;
 };
 
 }  // namespace vireon

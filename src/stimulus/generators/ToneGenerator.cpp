@@ -19,11 +19,11 @@ TonePlayers PrepareTonePlayers(const ToneLists& lists, int play_rate) {
 
 ToneGenerator::ToneGenerator(const ToneLists& lists, bool two_channel, std::vector<float> envelope,
                              const StimulusSelection& selection)
-    : players_(PrepareTonePlayers(lists, selection.play_rate)),
+    : SampleSource(FullScale(selection.play_bits), FullScale(selection.play_bits),
+                   selection.gains),
+      players_(PrepareTonePlayers(lists, selection.play_rate)),
       two_channel_(two_channel),
-      envelope_(std::move(envelope)),
-      scale1_(selection.gain1 * FullScale(selection.play_bits)),
-      scale2_(selection.gain2 * FullScale(selection.play_bits)) {}
+      envelope_(std::move(envelope)) {}
 
 void ToneGenerator::SwapPlayers(TonePlayers& players) noexcept { std::swap(players_, players); }
 
@@ -41,8 +41,8 @@ StereoValue ToneGenerator::Next(bool inverted) {
   }
   const std::int64_t n = counter_++;
   const double p = players_.output1.Value(n);
-  if (!two_channel_) return {scale1_ * p * factor, scale2_ * p * factor};
-  return {scale1_ * p * factor, scale2_ * players_.output2.Value(n) * factor};
+  if (!two_channel_) return {Scale1() * p * factor, Scale2() * p * factor};
+  return {Scale1() * p * factor, Scale2() * players_.output2.Value(n) * factor};
 }
 
 }  // namespace vireon

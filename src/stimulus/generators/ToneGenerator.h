@@ -36,8 +36,6 @@ class ToneGenerator : public SampleSource {
   bool two_channel_;
   std::vector<float> envelope_;
   std::size_t envelope_position_ = 0;
-  double scale1_;
-  double scale2_;
   // 64-bit, so that hours of tones at high rates do not overflow it. Both lists count from the
   // same start, so one counter serves both.
   std::int64_t counter_ = 0;

@@ -6,10 +6,10 @@ namespace vireon {
 
 WavFileGenerator::WavFileGenerator(WavSamples samples, const StimulusSelection& selection,
                                    bool synchronous)
-    : samples_(std::move(samples)),
-      synchronous_(synchronous),
-      scale1_(selection.gain1 * FullScale(selection.play_bits)),
-      scale2_(selection.gain2 * FullScale(selection.play_bits)) {
+    : SampleSource(FullScale(selection.play_bits), FullScale(selection.play_bits),
+                   selection.gains),
+      samples_(std::move(samples)),
+      synchronous_(synchronous) {
   if (samples_.channel2.size() != samples_.channel1.size()) samples_.channel2 = samples_.channel1;
 }
 
@@ -20,8 +20,8 @@ StereoValue WavFileGenerator::Next(bool inverted) {
     position_ = 0;
   }
   const double sign = inverted ? -1.0 : 1.0;
-  const StereoValue value{sign * scale1_ * samples_.channel1[position_],
-                          sign * scale2_ * samples_.channel2[position_]};
+  const StereoValue value{sign * Scale1() * samples_.channel1[position_],
+                          sign * Scale2() * samples_.channel2[position_]};
   ++position_;
   return value;
 }

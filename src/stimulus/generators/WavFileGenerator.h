@@ -30,8 +30,6 @@ class WavFileGenerator : public SampleSource {
  private:
   WavSamples samples_;
   bool synchronous_;
-  double scale1_;
-  double scale2_;
   std::size_t position_ = 0;
 };
 

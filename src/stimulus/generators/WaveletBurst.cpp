@@ -104,11 +104,11 @@ std::vector<double> BuildWaveletArray(const WaveletBurstSettings& settings, doub
 
 WaveletBurstGenerator::WaveletBurstGenerator(const WaveletBurstSettings& settings,
                                              const StimulusSelection& selection)
-    : shape_(settings, selection.wavelet_frequency_hz, selection.play_rate),
-      scale_(selection.gain1 * FullScale(selection.play_bits) * 0.99) {}
+    : SampleSource(FullScale(selection.play_bits) * 0.99, 0.0, selection.gains),
+      shape_(settings, selection.wavelet_frequency_hz, selection.play_rate) {}
 
 StereoValue WaveletBurstGenerator::Next(bool inverted) {
-  const double value = scale_ * shape_.Value(position_++);
+  const double value = Scale1() * shape_.Value(position_++);
   return {inverted ? -value : value, 0.0};
 }
 

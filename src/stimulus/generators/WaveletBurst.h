@@ -43,7 +43,6 @@ class WaveletBurstGenerator : public SampleSource {
 
  private:
   WaveletShape shape_;
-  double scale_;
   std::int64_t position_ = 0;
 };
 

@@ -19,8 +19,8 @@ struct Noise {
     StimulusSelection selection;
     selection.stim_code = StimCode::WhiteNoise;
     selection.play_bits = bits;
-    selection.gain1 = 0.5;
-    selection.gain2 = 0.25;
+    selection.gains.output1 = 0.5;
+    selection.gains.output2 = 0.25;
     StimulusSettings settings;
     Notices notices;
     EXPECT_TRUE(generator.SelectGenerator(selection, settings, DefaultToneLists(), {}, notices));

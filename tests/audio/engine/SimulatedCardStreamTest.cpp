@@ -22,8 +22,8 @@ StimulusSelection WhiteNoise(int bits) {
   StimulusSelection selection;
   selection.stim_code = StimCode::WhiteNoise;
   selection.play_bits = bits;
-  selection.gain1 = 0.5;
-  selection.gain2 = 0.25;
+  selection.gains.output1 = 0.5;
+  selection.gains.output2 = 0.25;
   return selection;
 }
 
