@@ -440,17 +440,20 @@ struct ResyncRun {
   std::int32_t fft;
   int latency;
   bool direct;  // the direct response (no window), else through the impulse (the default window)
+  int record_bits = 24;  // played at 24 bits
 };
 
 std::string Describe(const ResyncRun& run) {
   return "FFT " + std::to_string(run.fft) + ", latency " + std::to_string(run.latency) +
-         (run.direct ? ", direct" : ", impulse");
+         (run.direct ? ", direct, " : ", impulse, ") + std::to_string(run.record_bits) +
+         "-bit record";
 }
 
-// Both paths at two record lengths and two latencies.
-constexpr ResyncRun kResyncRuns[] = {{4096, 0, true},     {4096, 1500, true},  {32768, 0, true},
-                                     {32768, 1500, true}, {4096, 0, false},    {4096, 1500, false},
-                                     {32768, 0, false},   {32768, 1500, false}};
+// Both paths at two record lengths and two latencies, and a record resolution below the play's.
+constexpr ResyncRun kResyncRuns[] = {
+    {4096, 0, true},     {4096, 1500, true},      {32768, 0, true},  {32768, 1500, true},
+    {4096, 0, false},    {4096, 1500, false},     {32768, 0, false}, {32768, 1500, false},
+    {4096, 0, true, 16}, {32768, 1500, false, 16}};
 
 // The ReSync chirp's frequency response of a bench (the card's latency added), normalised by the
 // ideal stimulus or by input 2 as recorded.
@@ -458,6 +461,7 @@ void MeasureResyncResponse(const std::string& bench, const ResyncRun& run, bool 
                            TDataMeas& response) {
   SCOPED_TRACE(ideal ? "ideal" : "reference");
   ControllerRig rig("[Card]\nLatency=" + std::to_string(run.latency) + "\n" + bench);
+  rig.audio().SelectResolution(run.record_bits, WaveDirection::kRecord);
   ASSERT_NO_FATAL_FAILURE(Select(rig, 0, 8));
   MeasurementController& controller = rig.controller();
   controller.SetFftSize(run.fft);
@@ -468,8 +472,8 @@ void MeasureResyncResponse(const std::string& bench, const ResyncRun& run, bool 
 }
 
 // Input 1 through a high-pass at half gain, input 2 a wire from output 1: the wire delivers the
-// ideal stimulus to the rounding of the 24-bit capture, so both normalisations read the same
-// response, and that is the filter's.
+// ideal stimulus to the rounding of the capture, so both normalisations read the same response,
+// and that is the filter's.
 TEST(BenchTruthTest, OverAWireTheIdealAndTheReferenceNormalisationsAgree) {
   const std::string bench = "[Input1]\nFilter=highpass 2 100\nGain=0.5\n[Input2]\nSource=Output1\n";
   const auto filter = [](double f) { return Butterworth(true, 2, 100, f) * 0.5L * kScaleRatio; };
@@ -488,11 +492,13 @@ TEST(BenchTruthTest, OverAWireTheIdealAndTheReferenceNormalisationsAgree) {
       const std::size_t k = NearestBin(reference, f);
       return std::polar<long double>(Column(reference, 1)[k], Column(reference, 2)[k] * kPi / 180);
     });
-    EXPECT_LT(difference.magnitude_db, Db(1.0 + 1e-6));
-    EXPECT_LT(difference.phase_deg, 1e-4);
-    // The capture's rounding differs from bin to bin but averages out over the band: a level off
-    // by one count of full scale (1.2e-7) would show in the mean.
-    EXPECT_LT(std::abs(difference.mean_magnitude_db), Db(1.0 + 1e-8));
+    // A 16-bit record rounds to steps of 256 counts of the capture.
+    const double step = run.record_bits == 16 ? 256.0 : 1.0;
+    EXPECT_LT(difference.magnitude_db, Db(1.0 + 1e-6 * step));
+    EXPECT_LT(difference.phase_deg, 1e-4 * step);
+    // The rounding differs from bin to bin but averages out over the band: a level off by one
+    // step of full scale (1.2e-7, 3e-5 for 16 bits) would show in the mean.
+    EXPECT_LT(std::abs(difference.mean_magnitude_db), Db(1.0 + 1e-8 * step));
   }
 }
 
