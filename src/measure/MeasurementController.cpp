@@ -441,6 +441,7 @@ void MeasurementController::TakeLiveSettings() {
   analysed.hide_bandwidth_bins = live.hide_bandwidth_bins;
   analysed.max_hold = live.max_hold;
   analysed.min_hold = live.min_hold;
+  analysed.use_ideal_norm = live.use_ideal_norm;
   time_rec_.FWindowType = live.window;
   analysis_context_.AcquisitionWindow = live.window;
   // The capture that begins after this pass waits for the level as it is set now.

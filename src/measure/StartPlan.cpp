@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/engine/AsyncBlockRoutines.h"
+#include "audio/engine/InputFrames.h"
 #include "audio/engine/StreamFormats.h"
 #include "audio/settings/AudioInterfaceSettings.h"
 #include "audio/settings/InputDesignation.h"
@@ -247,6 +248,9 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
                       InputKindOf(devices.input2_selection)}};
   plan.scales = {.a = UncalibratedScale(RoleOf(devices.input1_selection, devices.digital_in)),
                  .b = UncalibratedScale(RoleOf(devices.input2_selection, devices.digital_in))};
+  // A played sample x of the play format's full scale arrives through a wire as x of the record
+  // format's full scale, whatever the two resolutions.
+  setup.input2_full_scale = CapturedFullScale(plan.record_bits) * plan.scales.b;
   return plan;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ControllerRig.h"
 #include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
+#include "record/FftWindows.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/tones/ToneSet.h"
 
@@ -33,6 +35,8 @@ constexpr double kFullScale = 8388608.0;
 constexpr double kGain0dB = 0.999;
 constexpr double kMicrophoneScale = 1.5e-06;  // input 1: Pa per count
 constexpr double kProbeScale = 1.0;           // input 2: V per count
+// What A / B reads of a response through the inputs' uncalibrated scales.
+constexpr long double kScaleRatio = static_cast<long double>(kMicrophoneScale) / kProbeScale;
 
 // ---- The benches' filters in closed form, at the record rate ----
 
@@ -129,8 +133,9 @@ std::size_t NearestBin(const TDataMeas& record, double f) {
 }
 
 struct ResponseErrors {
-  double magnitude_db = 0.0;  // largest |error| of the magnitude
-  double phase_deg = 0.0;     // largest |error| of the phase, modulo 360
+  double magnitude_db = 0.0;       // largest |error| of the magnitude
+  double mean_magnitude_db = 0.0;  // the magnitude's error averaged, with its sign
+  double phase_deg = 0.0;          // largest |error| of the phase, modulo 360
   int bins = 0;
 };
 
@@ -156,6 +161,26 @@ ResponseErrors CompareResponse(const TDataMeas& record, Complex (*truth)(double)
     errors.phase_deg = std::max(errors.phase_deg, std::abs(phase_error));
     ++errors.bins;
   }
+  return errors;
+}
+
+// Compares a magnitude/phase record (columns 1, 2) over 30 Hz .. 0.3·rate with truth(f).
+ResponseErrors CompareOverTheBand(const TDataMeas& record, double rate,
+                                  const std::function<Complex(double)>& truth) {
+  ResponseErrors errors;
+  const DataArray& x = Column(record, 0);
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (x[k] < 30.0 || x[k] > 0.3 * rate) continue;
+    const Complex h = truth(x[k]);
+    const double magnitude_error = Db(Column(record, 1)[k] / std::abs(h));
+    errors.magnitude_db = std::max(errors.magnitude_db, std::abs(magnitude_error));
+    errors.mean_magnitude_db += magnitude_error;
+    errors.phase_deg = std::max(
+        errors.phase_deg, std::abs(AngleDifference(Column(record, 2)[k],
+                                                   static_cast<double>(std::arg(h) * 180 / kPi))));
+    ++errors.bins;
+  }
+  if (errors.bins > 0) errors.mean_magnitude_db /= errors.bins;
   return errors;
 }
 
@@ -398,25 +423,109 @@ TEST(BenchTruthTest, ChirpResyncResponseIsTheFilterAtEveryRecordLengthLatencyAnd
       ASSERT_NO_FATAL_FAILURE(Select(rig, 0, 8));
       rig.controller().SetFftSize(fft);
       ASSERT_NO_FATAL_FAILURE(MeasureAveraged(rig, 1));
-      const TDataMeas& response = rig.controller().FreqRec();
-      const DataArray& x = Column(response, 0);
-      double magnitude_error = 0.0;
-      double phase_error = 0.0;
-      int bins = 0;
-      for (std::size_t k = 0; k < x.size(); ++k) {
-        if (x[k] < 30.0 || x[k] > 0.3 * rate) continue;
-        const Complex h = Butterworth(true, 2, 100, x[k], rate) * kGain;
-        magnitude_error = std::max(
-            magnitude_error,
-            std::abs(Db(Column(response, 1)[k] * kProbeScale / kMicrophoneScale / std::abs(h))));
-        phase_error = std::max(
-            phase_error, std::abs(AngleDifference(Column(response, 2)[k],
-                                                  static_cast<double>(std::arg(h) * 180 / kPi))));
-        ++bins;
-      }
-      EXPECT_GT(bins, 200);
-      EXPECT_LT(magnitude_error, 0.05);
-      EXPECT_LT(phase_error, 0.5);
+      const ResponseErrors errors =
+          CompareOverTheBand(rig.controller().FreqRec(), rate, [rate, kGain](double f) {
+            return Butterworth(true, 2, 100, f, rate) * kGain * kScaleRatio;
+          });
+      EXPECT_GT(errors.bins, 200);
+      EXPECT_LT(errors.magnitude_db, 0.05);
+      EXPECT_LT(errors.phase_deg, 0.5);
+    }
+  }
+}
+
+// ---- ReSync: the chirp normalised by the ideal stimulus ----
+
+struct ResyncRun {
+  std::int32_t fft;
+  int latency;
+  bool direct;  // the direct response (no window), else through the impulse (the default window)
+  int record_bits = 24;  // played at 24 bits
+};
+
+std::string Describe(const ResyncRun& run) {
+  return "FFT " + std::to_string(run.fft) + ", latency " + std::to_string(run.latency) +
+         (run.direct ? ", direct, " : ", impulse, ") + std::to_string(run.record_bits) +
+         "-bit record";
+}
+
+// Both paths at two record lengths and two latencies, and a record resolution below the play's.
+constexpr ResyncRun kResyncRuns[] = {
+    {4096, 0, true},     {4096, 1500, true},      {32768, 0, true},  {32768, 1500, true},
+    {4096, 0, false},    {4096, 1500, false},     {32768, 0, false}, {32768, 1500, false},
+    {4096, 0, true, 16}, {32768, 1500, false, 16}};
+
+// The ReSync chirp's frequency response of a bench (the card's latency added), normalised by the
+// ideal stimulus or by input 2 as recorded.
+void MeasureResyncResponse(const std::string& bench, const ResyncRun& run, bool ideal,
+                           TDataMeas& response) {
+  SCOPED_TRACE(ideal ? "ideal" : "reference");
+  ControllerRig rig("[Card]\nLatency=" + std::to_string(run.latency) + "\n" + bench);
+  rig.audio().SelectResolution(run.record_bits, WaveDirection::kRecord);
+  ASSERT_NO_FATAL_FAILURE(Select(rig, 0, 8));
+  MeasurementController& controller = rig.controller();
+  controller.SetFftSize(run.fft);
+  controller.Acquisition().use_ideal_norm = ideal;
+  if (run.direct) controller.Acquisition().window = kNoWindow;
+  ASSERT_NO_FATAL_FAILURE(MeasureAveraged(rig, 1));
+  response = controller.FreqRec();
+}
+
+// Input 1 through a high-pass at half gain, input 2 a wire from output 1: the wire delivers the
+// ideal stimulus to the rounding of the capture, so both normalisations read the same response,
+// and that is the filter's.
+TEST(BenchTruthTest, OverAWireTheIdealAndTheReferenceNormalisationsAgree) {
+  const std::string bench = "[Input1]\nFilter=highpass 2 100\nGain=0.5\n[Input2]\nSource=Output1\n";
+  const auto filter = [](double f) { return Butterworth(true, 2, 100, f) * 0.5L * kScaleRatio; };
+  for (const ResyncRun& run : kResyncRuns) {
+    SCOPED_TRACE(Describe(run));
+    TDataMeas ideal;
+    TDataMeas reference;
+    ASSERT_NO_FATAL_FAILURE(MeasureResyncResponse(bench, run, true, ideal));
+    ASSERT_NO_FATAL_FAILURE(MeasureResyncResponse(bench, run, false, reference));
+    const ResponseErrors errors = CompareOverTheBand(ideal, kFs, filter);
+    EXPECT_GT(errors.bins, 200);
+    EXPECT_LT(errors.magnitude_db, 0.05);
+    EXPECT_LT(errors.phase_deg, 0.5);
+    ASSERT_EQ(Column(ideal, 0), Column(reference, 0));
+    const ResponseErrors difference = CompareOverTheBand(ideal, kFs, [&reference](double f) {
+      const std::size_t k = NearestBin(reference, f);
+      return std::polar<long double>(Column(reference, 1)[k], Column(reference, 2)[k] * kPi / 180);
+    });
+    // A 16-bit record rounds to steps of 256 counts of the capture.
+    const double step = run.record_bits == 16 ? 256.0 : 1.0;
+    EXPECT_LT(difference.magnitude_db, Db(1.0 + 1e-6 * step));
+    EXPECT_LT(difference.phase_deg, 1e-4 * step);
+    // The rounding differs from bin to bin but averages out over the band: a level off by one
+    // step of full scale (1.2e-7, 3e-5 for 16 bits) would show in the mean.
+    EXPECT_LT(std::abs(difference.mean_magnitude_db), Db(1.0 + 1e-8 * step));
+  }
+}
+
+// A loopback that is no wire: input 2 through a peaking filter, at a quarter of the level and 3
+// samples late. The ideal normalisation still reads input 1's own filter at its absolute gain,
+// only 3 samples early (the sweep is placed where input 2 shows it); the reference
+// normalisation reads the ratio of the two inputs' responses.
+TEST(BenchTruthTest, OverALoopbackThatIsNoWireTheIdealNormalisationReadsInputOneAlone) {
+  const std::string bench =
+      "[Input1]\nFilter=highpass 2 100\nGain=0.5\n"
+      "[Input2]\nSource=Output1\nFilter=peak 3000 6 1\nGain=0.25\nDelay=3\n";
+  const auto input1 = [](double f) {
+    return Butterworth(true, 2, 100, f) * 0.5L * kScaleRatio *
+           std::polar(1.0L, 2 * kPi * f * 3 / kFs);
+  };
+  const auto ratio = [&input1](double f) { return input1(f) / (Peak(3000, 6, 1, f) * 0.25L); };
+  for (const ResyncRun& run : kResyncRuns) {
+    SCOPED_TRACE(Describe(run));
+    for (const bool ideal : {true, false}) {
+      SCOPED_TRACE(ideal ? "ideal" : "reference");
+      TDataMeas response;
+      ASSERT_NO_FATAL_FAILURE(MeasureResyncResponse(bench, run, ideal, response));
+      const ResponseErrors errors = ideal ? CompareOverTheBand(response, kFs, input1)
+                                          : CompareOverTheBand(response, kFs, ratio);
+      EXPECT_GT(errors.bins, 200);
+      EXPECT_LT(errors.magnitude_db, 0.05);
+      EXPECT_LT(errors.phase_deg, 0.5);
     }
   }
 }

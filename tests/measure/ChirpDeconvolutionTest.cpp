@@ -208,7 +208,7 @@ TEST(ChirpResyncTest, WithoutWindowGivesTheRatioAndTheDelaysPhaseSlope) {
     TDataMeas freq_rec;
     freq_rec.FAvgTarget = 1;
 
-    EXPECT_TRUE(ChirpResyncResponse(pass, freq_rec, 0.0, kDelay, context));
+    EXPECT_TRUE(ChirpResyncResponse(pass, freq_rec, std::nullopt, 0.0, kDelay, context));
 
     ASSERT_EQ(freq_rec.FNumPoints, n / 2);
     ASSERT_EQ(freq_rec.FNumFields, 3);
@@ -238,8 +238,8 @@ TEST(ChirpResyncTest, WithoutWindowAveragesSuccessivePassesAsComplexValues) {
   freq_rec.FAvgTarget = 2;
   TDataMeas first = ResyncPass(0.5, 30, 16384, 0);
   TDataMeas second = ResyncPass(0.7, 30, 16384, 0);
-  ChirpResyncResponse(first, freq_rec, 0.0, kDelay, context);
-  ChirpResyncResponse(second, freq_rec, 0.0, kDelay, context);
+  ChirpResyncResponse(first, freq_rec, std::nullopt, 0.0, kDelay, context);
+  ChirpResyncResponse(second, freq_rec, std::nullopt, 0.0, kDelay, context);
   EXPECT_EQ(freq_rec.FAvgCount, 2);
   for (std::size_t k : {1u, 100u, 5000u}) {
     EXPECT_NEAR(freq_rec.FFields[1].Values[k], 0.6, 1e-6) << k;
@@ -257,7 +257,8 @@ TEST(ChirpResyncTest, WithAWindowGivesTheImpulseDSamplesInWithTheHarmonicTailCut
       std::log2(sweep.stop_hz / sweep.start_hz) / (static_cast<double>(kChirpLength) / kRate);
 
   TDataMeas unused;
-  EXPECT_FALSE(ChirpResyncResponse(pass, unused, octaves_per_second, kDelay, context));
+  EXPECT_FALSE(
+      ChirpResyncResponse(pass, unused, std::nullopt, octaves_per_second, kDelay, context));
 
   const auto cut = static_cast<std::int32_t>(kRate * std::log2(5.0) / octaves_per_second + 1);
   const std::int32_t length = n - cut;
@@ -284,11 +285,67 @@ TEST(ChirpResyncTest, HarmonicCutOfANarrowSweepLeavesTwoSamples) {
   AnalysisContext context;
   TDataMeas pass = ResyncPass(0.5, 30, 4096, 3);
   TDataMeas unused;
-  ChirpResyncResponse(pass, unused, 0.01, kDelay, context);
+  ChirpResyncResponse(pass, unused, std::nullopt, 0.01, kDelay, context);
   ASSERT_EQ(pass.FNumPoints, 2);
   ASSERT_EQ(pass.FFields[0].Values.size(), 2u);
   EXPECT_TRUE(std::isfinite(pass.FFields[0].Values[0]));
   EXPECT_DOUBLE_EQ(pass.FEndX, (1 - 56.0) / kRate);
+}
+
+// Uniform noise in ±amplitude from a fixed linear congruential sequence.
+std::vector<double> Noise(double amplitude, std::int32_t length) {
+  std::vector<double> values(static_cast<std::size_t>(length));
+  std::uint32_t state = 12345;
+  for (double& v : values) {
+    state = state * 1664525u + 1013904223u;
+    v = amplitude * (2.0 * state / 4294967296.0 - 1.0);
+  }
+  return values;
+}
+
+// With the ideal stimulus the loopback only times the sweep: A is divided by the unit sweep at
+// the ideal's amplitude placed where B shows it, whatever B's level and shape. Without a sweep
+// on B the sweep is placed where A shows it, and A's delay goes from the response.
+TEST(ChirpResyncTest, IdealStimulusTakesOnlyTheTimingFromTheLoopback) {
+  constexpr std::int32_t kShift = 30;  // A lags B
+  constexpr double kGain = 0.5;
+  constexpr double kAmplitude = 4.0;
+  const std::int32_t n = 16384;
+  const std::vector<double> chirp = FullBandChirp();
+  const ChirpSpectra spectra = PrepareChirpSpectra(chirp, n, kDelay);
+  const IdealStimulus ideal{.sweep = spectra.spectrum, .amplitude = kAmplitude};
+  struct Case {
+    std::string name;
+    std::vector<double> loopback;
+    std::int32_t delay;  // left in the response
+  };
+  const Case cases[] = {
+      {"a quarter of the level with an echo", Recording(chirp, {{0, 0.25}, {7, -0.1}}, 100, n),
+       kShift},
+      {"silence", std::vector<double>(n, 0.0), 0},
+      {"noise alone", Noise(0.3, n), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataMeas pass =
+        fixtures::TimeRecord(kRate, 0.0, {Recording(chirp, {{kShift, kGain}}, 100, n), c.loopback});
+    pass.FWindowType = 0;
+    TDataMeas freq_rec;
+    freq_rec.FAvgTarget = 1;
+    AnalysisContext context;
+
+    EXPECT_TRUE(ChirpResyncResponse(pass, freq_rec, ideal, 0.0, kDelay, context));
+
+    ASSERT_EQ(freq_rec.FNumPoints, n / 2);
+    for (std::int32_t j = 1; j < n / 2; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      const double f = kRate * static_cast<double>(j) / n;
+      ASSERT_NEAR(freq_rec.FFields[1].Values[k], kGain / kAmplitude, 1e-9) << j;
+      const double expected_phase = -360.0 * f * c.delay / kRate;
+      const double phase = freq_rec.FFields[2].Values[k];
+      ASSERT_NEAR(NearestTurn(expected_phase, phase), expected_phase, 1e-6) << j;
+    }
+  }
 }
 
 TEST(AsynchronousImpulseTest, MovesTheEarlierChannelOnsetToD) {

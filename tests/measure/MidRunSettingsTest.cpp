@@ -13,6 +13,12 @@ namespace vireon {
 namespace {
 
 constexpr std::string_view kWire = "[Card]\nLatency=300\n";
+// Input 2 a loopback of output 1 at half the level, input 1 a wire: divided by the ideal stimulus
+// the response reads the inputs' scale ratio (microphone 1.5e-06 Pa over probe 1 V per count),
+// divided by input 2 twice that.
+constexpr std::string_view kHalfLoopback =
+    "[Card]\nLatency=300\n[Input2]\nSource=Output1\nGain=0.5\n";
+constexpr double kScaleRatio = 1.5e-06;
 
 // The magnitude of the spectrum (column 1) at the bin nearest `hz`.
 double MagnitudeAt(const TDataMeas& spectrum, double hz) {
@@ -39,6 +45,7 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
     std::function<bool(ControllerRig&)> shows_edit;
     // A trigger acts on the capture that begins after the pass that took it.
     int passes_after_edit = 1;
+    std::string_view bench = kWire;
   };
   const Case cases[] = {
       {"unchecking the hold removes the hold curve", StimCode::WhiteNoise, AcqType::SpectrumFft1ch,
@@ -87,10 +94,17 @@ TEST(MidRunSettingsTest, AnEditMadeWhileMeasuringActsFromTheNextPass) {
          c.Extras().trigger.threshold = 1e-06;
        },
        [](ControllerRig& rig) { return rig.controller().StatusWord() == "TRIG:RUN"; }, 2},
+      {"unchecking the ideal reference divides by the loopback", StimCode::ChirpResync,
+       AcqType::FreqRespMagPhase, [](Controller&) {},
+       [](Controller& c) { c.Acquisition().use_ideal_norm = false; },
+       [](ControllerRig& rig) {
+         return MagnitudeAt(rig.controller().FreqRec(), 1000.0) > 1.5 * kScaleRatio;
+       },
+       1, kHalfLoopback},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ControllerRig rig(kWire);
+    ControllerRig rig(c.bench);
     Controller& controller = rig.controller();
     controller.SelectStimulus(c.stimulus);
     ASSERT_TRUE(controller.SelectAcquisition(c.acquisition));

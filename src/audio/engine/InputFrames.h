@@ -3,7 +3,17 @@
 #include <cstdint>
 #include <span>
 
+#include "stimulus/output/SamplePacking.h"
+
 namespace vireon {
+
+// Captures are on the 24-bit scale: 16-bit samples are widened by 8 bits.
+inline constexpr std::int32_t kWidening16 = 256;
+
+// The captured counts of an input at full scale in the given record resolution.
+inline constexpr std::int32_t CapturedFullScale(int bits) {
+  return bits == 16 ? kFullScale16 * kWidening16 : kFullScale24;
+}
 
 // One recorded frame on the 24-bit scale: 24-bit samples as they are, 16-bit samples × 256.
 struct InputFrame {
@@ -17,7 +27,7 @@ inline InputFrame ReadInputFrame(std::span<const std::uint8_t> buffer, int bits,
   if (bits == 16) {
     const std::uint8_t* p = buffer.data() + static_cast<std::size_t>(index) * 4;
     const auto sample = [](const std::uint8_t* b) {
-      return static_cast<std::int32_t>(static_cast<std::int16_t>(b[0] | (b[1] << 8))) * 256;
+      return static_cast<std::int32_t>(static_cast<std::int16_t>(b[0] | (b[1] << 8))) * kWidening16;
     };
     return {sample(p), sample(p + 2)};
   }

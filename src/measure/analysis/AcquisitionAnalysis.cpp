@@ -52,7 +52,12 @@ bool RecoverImpulse(TDataMeas& pass, const AnalysisSetup& setup, TDataMeas& freq
     LiveMonitorImpulse(pass, context);
   } else if (IsResyncChirpResponse(setup)) {
     pass.FWindowType = setup.acquisition.window;
-    return ChirpResyncResponse(pass, freq_rec, setup.chirp_octaves_per_second, d, context);
+    std::optional<IdealStimulus> ideal;
+    if (setup.acquisition.use_ideal_norm && setup.chirp) {
+      ideal = IdealStimulus{.sweep = setup.chirp->spectrum,
+                            .amplitude = setup.output1_gain * setup.input2_full_scale};
+    }
+    return ChirpResyncResponse(pass, freq_rec, ideal, setup.chirp_octaves_per_second, d, context);
   } else if (setup.stim_code == StimCode::ChirpResync &&
              ClassOf(setup.acq_type) == AcqClass::kAsynchronousImpulse && setup.chirp) {
     RecoverAsynchronousImpulse(pass, *setup.chirp, d);

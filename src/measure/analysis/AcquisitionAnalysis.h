@@ -30,6 +30,9 @@ struct AnalysisSetup {
   std::int32_t converter_delay = 56;  // d: the converter's filter delay, samples
   double output1_level_db = 0.0;
   double output1_gain = 0.0;  // the linear gain output 1 plays with (the level, limited)
+  // Channel B's value of a full-scale signal at input 2: what a wire from output 1 delivers
+  // there at unit gain.
+  double input2_full_scale = 0.0;
   AcquisitionSettings acquisition;
   const MlsTables* mls_tables = nullptr;  // the stimulus sequence's tables (MLS stimuli)
   int mls_order = 0;

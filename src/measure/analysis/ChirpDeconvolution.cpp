@@ -34,6 +34,12 @@ constexpr double kOnsetFraction = 0.15;
 constexpr double kTopBinFraction = 0.499;
 constexpr double kTaperStartFraction = 0.45;
 
+// The least share of its bound (the product of the record's and the sweep's norms) that a
+// record's correlation with the sweep must reach to show the sweep: a wire reaches 1, a loopback
+// that passes a tenth of the sweep's energy about √0.1, while noise alone peaks at a few times
+// 1/√N, under a tenth from records of a thousand points on.
+constexpr double kLeastSweepCorrelation = 0.3;
+
 bool IsPowerOfTwo(std::int64_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
 struct Spectrum {
@@ -50,12 +56,28 @@ Spectrum Transform(std::span<const double> values, std::int32_t n) {
   return s;
 }
 
+// Bins 0..n/2 of an n-point spectrum.
+std::vector<std::complex<double>> HalfBins(const Spectrum& s) {
+  std::vector<std::complex<double>> bins(s.re.size() / 2 + 1);
+  for (std::size_t k = 0; k < bins.size(); ++k) bins[k] = {s.re[k], s.im[k]};
+  return bins;
+}
+
 // Bins 0..n/2 of the chirp zero-padded to n points.
 std::vector<std::complex<double>> HalfSpectrum(std::span<const double> chirp, std::int32_t n) {
-  const Spectrum x = Transform(chirp, n);
-  std::vector<std::complex<double>> bins(static_cast<std::size_t>(n / 2) + 1);
-  for (std::size_t k = 0; k < bins.size(); ++k) bins[k] = {x.re[k], x.im[k]};
-  return bins;
+  return HalfBins(Transform(chirp, n));
+}
+
+// e^(-i2π·delay·k/n), what a delay of whole samples does to bin k of an n-point spectrum;
+// delay·k is taken modulo n so that the phase stays exact for long records.
+std::complex<double> DelayFactor(std::int64_t delay, std::size_t k, std::int32_t n) {
+  const std::int64_t turns = (delay * static_cast<std::int64_t>(k)) % n;
+  return std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(turns) / n);
+}
+
+std::size_t LargestMagnitudeIndex(std::span<const double> x) {
+  const auto by_magnitude = [](double l, double r) { return std::fabs(l) < std::fabs(r); };
+  return static_cast<std::size_t>(std::max_element(x.begin(), x.end(), by_magnitude) - x.begin());
 }
 
 // The real signal whose bins 0..n/2 are given; the Nyquist bin is made real.
@@ -220,6 +242,19 @@ void ReplaceWithImpulse(const Spectrum& a, const Spectrum& b, TDataMeas& pass,
   pass.FWinEnd = std::min(pass.FWinEnd, length - 1);
 }
 
+// The cross-correlation with the chirp of the signal of m = 2·(bins - 1) points whose spectrum
+// is given: circular, so a record holding one whole period of the repeating chirp peaks where
+// the sweep begins.
+DataArray CorrelateSpectrumWithChirp(Spectrum s,
+                                     std::span<const std::complex<double>> chirp_spectrum) {
+  for (std::size_t k = 0; k < chirp_spectrum.size(); ++k) {
+    const std::complex<double> c = std::complex(s.re[k], s.im[k]) * std::conj(chirp_spectrum[k]);
+    s.re[k] = c.real();
+    s.im[k] = c.imag();
+  }
+  return HermitianInverse(std::move(s));
+}
+
 // The cross-correlation of one channel with the chirp over m = 2·(bins - 1) points. A shorter
 // channel is extended with its first sample.
 DataArray CorrelateWithChirp(std::span<const double> channel,
@@ -229,19 +264,52 @@ DataArray CorrelateWithChirp(std::span<const double> channel,
   s.re.assign(m, channel.empty() ? 0.0 : channel.front());
   std::copy_n(channel.begin(), std::min(channel.size(), m), s.re.begin());
   ForwardFFT(s.re, s.im);
-  for (std::size_t k = 0; k < chirp_spectrum.size(); ++k) {
-    const std::complex<double> c = std::complex(s.re[k], s.im[k]) * std::conj(chirp_spectrum[k]);
-    s.re[k] = c.real();
-    s.im[k] = c.imag();
+  return CorrelateSpectrumWithChirp(std::move(s), chirp_spectrum);
+}
+
+// Σ x² of the real signal whose bins 0..N/2 are given (Parseval).
+double SignalEnergy(std::span<const std::complex<double>> bins) {
+  const std::size_t half = bins.size() - 1;
+  double sum = std::norm(bins.front()) + std::norm(bins.back());
+  for (std::size_t k = 1; k < half; ++k) sum += 2.0 * std::norm(bins[k]);
+  return sum / static_cast<double>(2 * half);
+}
+
+// Where a record of N points shows the sweep: the peak of its circular cross-correlation with
+// the sweep, when that peak stands out (see kLeastSweepCorrelation); nullopt for silence, noise
+// alone or values that are not finite.
+std::optional<std::int32_t> SweepOffset(const Spectrum& record,
+                                        std::span<const std::complex<double>> sweep) {
+  const DataArray correlation = CorrelateSpectrumWithChirp(record, sweep);
+  const std::size_t peak = LargestMagnitudeIndex(correlation);
+  const double bound = std::sqrt(SignalEnergy(HalfBins(record)) * SignalEnergy(sweep));
+  if (!(std::fabs(correlation[peak]) > kLeastSweepCorrelation * bound)) return std::nullopt;
+  return static_cast<std::int32_t>(peak);
+}
+
+// What a wire from output 1 would deliver to input 2, placed where the recorded B shows the
+// sweep. When B shows none (nothing connected, or noise alone), the sweep is placed where A
+// shows it: the response then loses input 1's own delay, as the asynchronous impulse types'
+// does, but keeps its shape and its absolute level. When A shows none either, there is no
+// response to place, and the offset is immaterial.
+Spectrum IdealChannelB(const IdealStimulus& ideal, const Spectrum& a, const Spectrum& b) {
+  std::optional<std::int32_t> found = SweepOffset(b, ideal.sweep);
+  if (!found) found = SweepOffset(a, ideal.sweep);
+  const std::int32_t offset = found.value_or(0);
+  const auto n = static_cast<std::int32_t>(b.re.size());
+  Spectrum placed{DataArray(b.re.size(), 0.0), DataArray(b.re.size(), 0.0)};
+  for (std::size_t k = 0; k < ideal.sweep.size(); ++k) {
+    const std::complex<double> bin = ideal.amplitude * ideal.sweep[k] * DelayFactor(offset, k, n);
+    placed.re[k] = bin.real();
+    placed.im[k] = bin.imag();
   }
-  return HermitianInverse(std::move(s));
+  return placed;
 }
 
 // The earliest index within `look_back` samples before the largest magnitude whose magnitude
 // exceeds the onset fraction of it; the search ends at the start of the array.
 std::int64_t OnsetIndex(std::span<const double> x, std::int64_t look_back) {
-  const auto by_magnitude = [](double l, double r) { return std::fabs(l) < std::fabs(r); };
-  const auto peak = std::max_element(x.begin(), x.end(), by_magnitude) - x.begin();
+  const auto peak = static_cast<std::int64_t>(LargestMagnitudeIndex(x));
   const double threshold = kOnsetFraction * std::fabs(x[static_cast<std::size_t>(peak)]);
   std::int64_t onset = peak;
   for (std::int64_t i = peak; i >= std::max<std::int64_t>(peak - look_back, 0); --i) {
@@ -266,12 +334,7 @@ ChirpSpectra PrepareChirpSpectra(std::span<const double> chirp, std::int32_t cap
     for (std::size_t k = 0; k < result.spectrum.size(); ++k) {
       const std::complex<double> bin = result.spectrum[k];
       if (std::norm(bin) <= kNoSweepEnergy) continue;
-      // d·k modulo N keeps the delay phase exact for long records.
-      const auto turns =
-          (static_cast<std::int64_t>(converter_delay) * static_cast<std::int64_t>(k)) %
-          capture_length;
-      const double angle = -2.0 * std::numbers::pi * static_cast<double>(turns) / capture_length;
-      result.inverse[k] = std::polar(1.0, angle) / bin;
+      result.inverse[k] = DelayFactor(converter_delay, k, capture_length) / bin;
     }
     return result;
   } catch (const std::bad_alloc&) {
@@ -342,7 +405,8 @@ void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, doub
   SetImpulse(pass, HermitianInverse(std::move(y)), converter_delay);
 }
 
-bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec, double octaves_per_second,
+bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
+                         const std::optional<IdealStimulus>& ideal, double octaves_per_second,
                          std::int32_t converter_delay, AnalysisContext& context) {
   // A capture that is not a power of two long is zero-padded to the next one.
   const auto n = static_cast<std::int32_t>(Pow2Ceil(std::max(pass.FNumPoints, 2)));
@@ -353,8 +417,16 @@ bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec, double octaves_pe
 
   Spectrum a = Transform(ChannelValues(pass, 0), n);
   Spectrum b = Transform(ChannelValues(pass, 1), n);
+  // A sweep prepared for another record length cannot be placed in this record: the recorded
+  // B is then the only reference there is.
+  if (ideal && ideal->sweep.size() == half + 1) {
+    // The timing is read before any correction: a microphone's response is no part of the
+    // wire's.
+    b = IdealChannelB(*ideal, a, b);
+  } else {
+    CorrectMicrophone(b, pass.FFields[1].InputKind, freq, context);
+  }
   CorrectMicrophone(a, pass.FFields[0].InputKind, freq, context);
-  CorrectMicrophone(b, pass.FFields[1].InputKind, freq, context);
 
   if (pass.FWindowType == 0) {
     AverageDirectResponse(a, b, freq, pass, freq_rec, context);

@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,12 +53,27 @@ SweepReference MakeSweepReference(double chirp_seconds, int play_rate, int recor
 void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, double output1_level_db,
                                 std::int32_t converter_delay);
 
-// Chirp ReSync: channel A (measured) over channel B (loopback). With the pass's FWindowType 0
-// the direct frequency response is averaged (complex) into freq_rec, which then holds magnitude
-// and phase; returns true. Otherwise the impulse response replaces the pass (one column,
-// starting at -d/fs, the wrapped harmonic impulses of a log sweep of the given rate cut from
-// its end); returns false. Microphone inputs are corrected through context.Correction.
-bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec, double octaves_per_second,
+// The asynchronous chirp as a wire from output 1 would deliver it to input 2: what the chirp
+// ReSync types divide channel A by in place of the recorded channel B when "Use Ideal Cal
+// Reference" is on. The recorded B then only tells where the sweep lies in the record, so a
+// loopback that is not a wire (a fade on output 2, a filter, another level) does not shape the
+// response.
+struct IdealStimulus {
+  // X(k), k = 0..N/2: the unit-amplitude sweep zero-padded to the record length N.
+  std::span<const std::complex<double>> sweep;
+  // Channel B's value of the sweep's unit amplitude through a wire.
+  double amplitude = 0.0;
+};
+
+// Chirp ReSync: channel A (measured) over channel B (loopback), or, given the ideal stimulus
+// at the record length, over that stimulus placed where the recorded B shows the sweep. With
+// the pass's FWindowType 0 the direct frequency response is averaged (complex) into freq_rec,
+// which then holds magnitude and phase; returns true. Otherwise the impulse response replaces
+// the pass (one column, starting at -d/fs, the wrapped harmonic impulses of a log sweep of the
+// given rate cut from its end); returns false. Microphone inputs are corrected through
+// context.Correction.
+bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
+                         const std::optional<IdealStimulus>& ideal, double octaves_per_second,
                          std::int32_t converter_delay, AnalysisContext& context);
 
 // Asynchronous impulse: each channel cross-correlated with the chirp, the earlier onset of the
