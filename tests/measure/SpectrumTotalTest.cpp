@@ -136,5 +136,36 @@ TEST(SpectrumTotalTest, DisplayedFrequenciesBesideTheToneReadTheFloor) {
   EXPECT_NEAR(shown_db, floor_db, 0.3) << displayed;
 }
 
+// The status text names each channel asked for that the spectrum holds, in the column's units,
+// and follows the check boxes from the pass after they change.
+TEST(SpectrumTotalTest, TheTextShowsTheChannelsAskedForFromTheNextPass) {
+  ControllerRig rig("[Card]\nLatency=300\n[Input1]\nHum=1000 -20\n[Input2]\nHum=1000 -40\n");
+  MeasurementController& controller = rig.controller();
+  controller.SelectStimulus(StimCode::None);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::SpectrumFft2ch));
+  controller.Acquisition().avg_on = false;
+  SpectrumTotals& totals = controller.Extras().totals;
+  totals = {true, true, false};
+  controller.ClickStart();
+  ASSERT_TRUE(rig.RunUntilPasses(1, 30.0));
+  TDataMeas spectrum = controller.FreqRec();
+  spectrum.FFields[1].Units = "dBV";
+  spectrum.FFields[2].Units = "dBV";
+  const double b = SpectrumTotal(spectrum, 2, std::nullopt);
+  EXPECT_NEAR(b / (RmsOf(-40.0) / 1.5e-06), 1.0, 1e-3) << "input 2 reads 1 V per count";
+  EXPECT_EQ(controller.SpectrumTotalsText(spectrum),
+            "Total[A]: 1.258V (2.00 dBV)   Total[B]: 83.89kV (98.47 dBV)");
+
+  totals.channel1 = false;
+  EXPECT_EQ(controller.SpectrumTotalsText(spectrum).rfind("Total[A]", 0), 0u)
+      << "not before the next pass";
+  ASSERT_TRUE(rig.RunUntilPasses(2, 30.0));
+  EXPECT_EQ(controller.SpectrumTotalsText(spectrum), "Total[B]: 83.89kV (98.47 dBV)");
+  totals.channel2 = false;
+  ASSERT_TRUE(rig.RunUntilPasses(3, 30.0));
+  EXPECT_EQ(controller.SpectrumTotalsText(spectrum), "");
+  controller.ClickStop();
+}
+
 }  // namespace
 }  // namespace vireon
