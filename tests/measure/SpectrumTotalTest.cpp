@@ -134,6 +134,10 @@ TEST(SpectrumTotalTest, DisplayedFrequenciesBesideTheToneReadTheFloor) {
   ASSERT_EQ(displayed.rfind("Total[A]: ", 0), 0u) << displayed;
   const double shown_db = std::stod(displayed.substr(displayed.find('(') + 1));
   EXPECT_NEAR(shown_db, floor_db, 0.3) << displayed;
+
+  // The plot's magnitude offset shows in the total as in the curve.
+  spectrum.FDisplayScale = 10.0;
+  EXPECT_NEAR(SpectrumTotal(spectrum, 1, std::nullopt) / RmsOf(-20.0), 10.0, 1e-2);
 }
 
 // The status text names each channel asked for that the spectrum holds, in the column's units,
