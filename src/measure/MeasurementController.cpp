@@ -13,9 +13,11 @@
 #include "common/DateTime.h"
 #include "measure/StartPlan.h"
 #include "measure/TriggerSetup.h"
+#include "measure/acquisition/AcquisitionPanels.h"
 #include "measure/acquisition/AcquisitionTypes.h"
 #include "measure/analysis/AnalysisWindow.h"
 #include "measure/analysis/SpectrumHold.h"
+#include "measure/analysis/SpectrumTotal.h"
 #include "record/AcqTypeTable.h"
 #include "record/Averaging.h"
 #include "stimulus/AcquisitionCompatibility.h"
@@ -444,6 +446,7 @@ void MeasurementController::TakeLiveSettings() {
   analysed.use_ideal_norm = live.use_ideal_norm;
   time_rec_.FWindowType = live.window;
   analysis_context_.AcquisitionWindow = live.window;
+  totals_in_use_ = extras_.totals;
   // The capture that begins after this pass waits for the level as it is set now.
   if (extras_.trigger != armed_trigger_) ArmTrigger(setup_->asynchronous);
 }
@@ -550,6 +553,11 @@ void MeasurementController::AfterPass() {
 
 const TDataMeas& MeasurementController::PrimaryRecord() const {
   return FactsOf(acq_type_).shows_time ? time_rec_ : freq_rec_;
+}
+
+std::string MeasurementController::SpectrumTotalsText(const TDataMeas& shown_spectrum) const {
+  if (!PanelsFor(stim_code_, acq_type_).totals) return {};
+  return vireon::SpectrumTotalsText(shown_spectrum, totals_in_use_);
 }
 
 void MeasurementController::SetStatus(std::string text, std::uint32_t colour) {

@@ -118,6 +118,9 @@ class MeasurementController {
   // The record the primary plot shows after a pass.
   const TDataMeas& PrimaryRecord() const;
   const PassLevels& Levels() const { return levels_; }
+  // "Calc Total:" of the spectrum the primary plot shows (with its view range), as the totals
+  // were set at the last pass; empty for types without totals.
+  std::string SpectrumTotalsText(const TDataMeas& shown_spectrum) const;
   Notices& NoticeLog() { return notices_; }
   bool EngineOverran() const { return engine_overran_; }
   // The synchronous engine's failed searches and lost locks when the last status tick of the
@@ -168,6 +171,7 @@ class MeasurementController {
   ChannelScales scales_;
   AcquisitionTrigger armed_trigger_;  // the trigger settings the engine was last given
   OutputGains played_gains_;          // the output gains the generator was last given
+  SpectrumTotals totals_in_use_;      // the totals asked for at the last pass
   ToneLists tones_ = DefaultToneLists();
 
   StimCode stim_code_ = StimCode::ChirpResync;

@@ -121,6 +121,10 @@ void PrimaryDisplay::SetKeptViews(const AcquisitionViews& views) {
 
 TDataMeas& PrimaryDisplay::Shown() { return SlotOf(ShownDomain()).record; }
 
+const TDataMeas* PrimaryDisplay::FrequencyResult() const {
+  return frequency_.has_result ? &frequency_.record : nullptr;
+}
+
 PrimaryDisplay::Domain PrimaryDisplay::ShownDomain() const {
   if (SlotOf(domain_).has_result) return domain_;
   const Domain other = domain_ == Domain::kTime ? Domain::kFrequency : Domain::kTime;

@@ -46,6 +46,8 @@ class PrimaryDisplay {
   // domain's record keeps its address for as long as the display lives.
   TDataMeas& Shown();
   Domain ShownDomain() const;
+  // The frequency-domain result with the view it is (or was last) shown in; null before one.
+  const TDataMeas* FrequencyResult() const;
   // The domain to show from now on, also when its first result is still to come.
   void SetDomain(Domain domain) { domain_ = domain; }
   bool CanToggle() const;  // both domains have a result

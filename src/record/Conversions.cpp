@@ -237,7 +237,7 @@ void ToSpectrum(TDataMeas& target, const TDataMeas& source, bool keep_low_bins,
   const std::uint8_t kind_a = source.FFields[0].InputKind;
   const std::uint8_t kind_b = source.FFields[1].InputKind;
   copy.FBinWidth[0] = fs / std::abs(copy.FWinEnd - copy.FWinStart);
-  WindowedFFT(copy, source.FNumPoints, false, n, 1.0, std::numbers::sqrt2, context);
+  WindowedFFT(copy, source.FNumPoints, false, n, 1.0, kSpectrumGain, context);
   if (IsHalfWindow(copy.FWindowType) && context.FrequencyDependentWindow) {
     copy.FBinWidth[0] = fs / (n - 1);
   }

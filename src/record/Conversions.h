@@ -25,7 +25,12 @@ void ToFrequencyResponse(TDataMeas& record);
 // right by the converter delay.
 void ToTimeDomain(TDataMeas& record, const AnalysisContext& context);
 
-// Windowed spectrum (type 2) of a sampled source into target, with the FFT length setting.
+// The gain a spectrum's samples take before the transform, so that a bin reads an RMS level
+// (times the transform's length) rather than a peak.
+inline constexpr double kSpectrumGain = 1.4142135623730950488;
+
+// Windowed spectrum (type 2) of a sampled source into target, with the FFT length setting: the
+// raw sums of the transform of the samples times kSpectrumGain under the window.
 void ToSpectrum(TDataMeas& target, const TDataMeas& source, bool keep_low_bins,
                 AnalysisContext& context);
 

@@ -104,20 +104,14 @@ void WindowChannel(TDataMeas& record, std::uint8_t code, std::int32_t max_length
   }
   const bool half = IsHalfWindow(code);
   const bool blended = blend && half;
-  const double half_scale = half ? 1.0 / PeakValue(code) : 1.0;
-  const std::int32_t middle = (e + o) / 2;
   double first = 0.0;
   double last = 0.0;
   for (std::int32_t i = 0; i <= gate; ++i) {
-    const std::int32_t j = e + i;
-    const double sample = x[static_cast<std::size_t>(j)];
-    double out;
-    if (half && j <= middle) {
-      out = gain * sample;
-    } else {
-      const double w = WindowValue(code, i, gate, gain) * half_scale;
-      out = blended ? sample * w + (1.0 - w) * first : sample * w;
-    }
+    const double sample = x[static_cast<std::size_t>(e + i)];
+    const double w = GateWeight(code, i, gate, gain);
+    // The flat half of a half window is never blended.
+    const bool flat = half && i <= gate / 2;
+    const double out = blended && !flat ? sample * w + (1.0 - w) * first : sample * w;
     if (i == 0) first = out;
     x[static_cast<std::size_t>(i)] = out;
     last = out;
@@ -169,6 +163,13 @@ double WindowGainFactor(std::uint8_t code) {
   const int family = WindowFamily(code);
   return family < static_cast<int>(kFactors.size()) ? kFactors[static_cast<std::size_t>(family)]
                                                     : 1.0;
+}
+
+double GateWeight(std::uint8_t code, std::int64_t i, std::int64_t gate, double gain) {
+  if (!IsHalfWindow(code)) return WindowValue(code, i, gate, gain);
+  // The middle point (e + o) / 2 of a gate e..o is point gate / 2 of it.
+  if (i <= gate / 2) return gain;
+  return WindowValue(code, i, gate, gain) * (1.0 / PeakValue(code));
 }
 
 double WindowValue(std::uint8_t code, std::int64_t i, std::int64_t length, double gain) {

@@ -32,6 +32,11 @@ double WindowGainFactor(std::uint8_t code);  // applied for even codes only
 // and the gain factor of a full window. Codes 0 and 1 are flat: just the gain.
 double WindowValue(std::uint8_t code, std::int64_t i, std::int64_t length, double gain);
 
+// The weight the time gate gives point i (0..gate) of a gate of `gate` intervals: the window
+// value, except that a half window keeps its first half flat at the gain and scales its falling
+// half to join it without a step.
+double GateWeight(std::uint8_t code, std::int64_t i, std::int64_t gate, double gain);
+
 // Gates, shifts to the start and windows column 0 (and column 1) of a sampled record with more
 // than 15 points; the delay of each channel grows by its gate start. Clears the context's
 // offset one-shot.

@@ -232,6 +232,21 @@ TEST_F(MainWindow, StartMeasuresOnTheSimulatedCardUntilEscStops) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+// "Calc Total:" puts the total of the shown spectrum in the primary plot's status text.
+TEST_F(MainWindow, TheSpectrumTotalShowsInThePrimaryPlotsStatusText) {
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(15);    // "White Noise"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(4);  // "Spectrum FFT 1ch"
+  form_.Controller().Extras().totals.channel1 = true;
+  Find<QPushButton>(form_, "sbStart")->click();
+  ASSERT_TRUE(form_.Controller().Running()) << (messages_.empty() ? "" : messages_.front());
+  ASSERT_TRUE(WaitFor([&] { return FrequencyResultShown(); }, 15s));
+  ShortcutFor(Qt::Key_Escape)->activated();
+  const std::string text = primary_.StatusText();
+  EXPECT_EQ(text.rfind("Total[A]: ", 0), 0u) << text;
+  EXPECT_EQ(Find<QLabel>(primary_, "StatusText")->text().toStdString(), text);
+  EXPECT_EQ(text.find("Total[B]"), std::string::npos) << "channel 2 was not asked for";
+}
+
 // A card whose buffers stop completing soon after the start, for longer than four buffers last.
 class StallingCardWindow : public MainWindowFixture {
  protected:

@@ -388,6 +388,8 @@ void TTestForm::RedrawPlots() {
   live_plots_.SetPrimaryShowsTime(display_->ShownDomain() == PrimaryDisplay::Domain::kTime);
   if (!primary_plot_) return;
   ShowResult(*primary_plot_, display_->Shown(), plot_shows_type_);
+  const TDataMeas* spectrum = display_->FrequencyResult();
+  primary_plot_->SetStatusText(spectrum != nullptr ? controller.SpectrumTotalsText(*spectrum) : "");
   if (controller.Running() && InputOverloaded(controller.Levels())) {
     primary_plot_->ShowInputOverload();
   }
