@@ -21,6 +21,7 @@ ProgramConfiguration::ProgramConfiguration(const ConfiguredValues& values,
   BindAcquisitionViews(software, views_);
   BindAudioSettings(software, hardware_.Bindings(), values.soundcards, values.timing);
   BindPlotDefaults(software, hardware_.Bindings(), values.plot_defaults);
+  BindPowerAmpSettings(hardware_.Bindings(), values.power_amp);
 }
 
 std::filesystem::path ProgramConfiguration::DefaultFile(ConfigFile file) const {

@@ -5,6 +5,7 @@
 
 #include "audio/settings/SoundcardSettings.h"
 #include "audio/settings/TimingSettings.h"
+#include "calibration/DriveCalculator.h"
 #include "config/ConfigWalk.h"
 #include "config/ProgramPreferences.h"
 #include "measure/acquisition/AcquisitionConfig.h"
@@ -30,6 +31,7 @@ struct ConfiguredValues {
   ProgramPreferences& preferences;
   DataFolders& folders;
   PlotDefaults& plot_defaults;
+  PowerAmpSettings& power_amp;
 };
 
 // The user's software configuration as a guided procedure set it aside before loading its own;

@@ -18,7 +18,7 @@ namespace {
 struct Program {
   explicit Program(const std::filesystem::path& data_directory)
       : configuration({stimulus, timing, soundcards, acquisition, extras, formats, tracking,
-                       preferences, folders, plot_defaults},
+                       preferences, folders, plot_defaults, power_amp},
                       data_directory) {}
 
   StimulusSettings stimulus;
@@ -31,6 +31,7 @@ struct Program {
   ProgramPreferences preferences;
   DataFolders folders;
   PlotDefaults plot_defaults;
+  PowerAmpSettings power_amp;
   ProgramConfiguration configuration;
 };
 

@@ -18,11 +18,12 @@ struct ProgramSettings {
   ProgramPreferences preferences;
   DataFolders folders;
   PlotDefaults plot_defaults;
+  PowerAmpSettings power_amp;
 
   ConfiguredValues Values() {
-    return {
-        stimulus, timing,      soundcards, acquisition,  acquisition_extras, acquisition_formats,
-        tracking, preferences, folders,    plot_defaults};
+    return {stimulus,      timing,    soundcards,          acquisition,
+            acquisition_extras, acquisition_formats, tracking, preferences,
+            folders,       plot_defaults, power_amp};
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -234,7 +235,13 @@ QWidget* TSet_ADDA::BuildOutputs() {
   reference_panel_->setObjectName("pnlReference");
   reference_panel_->setFrameShape(QFrame::Panel);
   reference_panel_->setFrameShadow(QFrame::Sunken);
-  grid->addWidget(reference_panel_, 2, 0, 1, 4);
+  grid->addWidget(reference_panel_, 2, 0, 1, 3);
+  auto* drive = new QPushButton("...", box);
+  drive->setObjectName("bbDriveCalc");
+  drive->setToolTip("Drive Calculator");
+  drive->setEnabled(static_cast<bool>(hooks_.open_drive_calculator));
+  grid->addWidget(drive, 2, 3);
+  connect(drive, &QPushButton::clicked, this, [this] { hooks_.open_drive_calculator(); });
   return box;
 }
 

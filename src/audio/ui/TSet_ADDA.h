@@ -59,6 +59,8 @@ struct AddaWindowHooks {
       edit_number = AskNumber;  // none when cancelled
   // "&Play Mixer", "R&ecord Mixer": the system volume control; none disables them.
   std::function<void(QWidget* parent, MixerSide side)> open_mixer;
+  // The reference panel's button: the output level calculator; none disables it.
+  std::function<void()> open_drive_calculator;
 };
 
 // "Audio Interface": the choice of the sound card's play and record devices, their rates and

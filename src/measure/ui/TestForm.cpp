@@ -77,7 +77,7 @@ TTestForm::TTestForm(TestFormContext context, QWidget* parent)
       configuration_({station_.Stimulus(), station_.Timing(), station_.Audio().Soundcards(),
                       Controller().Acquisition(), Controller().Extras(), Controller().Formats(),
                       Controller().Tracking(), preferences_, context_.plot_session->folders,
-                      context_.plot_session->plot_defaults},
+                      context_.plot_session->plot_defaults, power_amp_},
                      context_.data_directory),
       auto_start_{.start = NowAsDateTime(), .enabled = false} {
   station_.Controller().SetToneLists(tones_);

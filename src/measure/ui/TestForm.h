@@ -40,6 +40,7 @@ class BackdropWindow;
 class PlotWindowList;
 class SweepStimEdit;
 class TCfgAcqForm;
+class TDriveCalcForm;
 class TCfgStimForm;
 class TPlotForm;
 class TSet_ADDA;
@@ -169,6 +170,7 @@ class TTestForm : public QMainWindow {
   ToneLists tones_ = DefaultToneLists();
   MeasuringStation station_;
   ProgramPreferences preferences_;
+  PowerAmpSettings power_amp_;
   ProgramConfiguration configuration_;  // after what it binds
   // A kept view's weighting file that no longer loads is left off without a message box.
   CollectedMessages weighting_notices_;
@@ -195,6 +197,7 @@ class TTestForm : public QMainWindow {
   QAction* new_secondary_plot_ = nullptr;
   QAction* query_for_save_ = nullptr;
   TSet_ADDA* audio_window_ = nullptr;
+  TDriveCalcForm* drive_window_ = nullptr;
   TCfgStimForm* stimulus_window_ = nullptr;
   TCfgAcqForm* acquisition_window_ = nullptr;
   BackdropWindow* backdrop_ = nullptr;

@@ -15,6 +15,7 @@
 #include "audio/settings/StatusPanels.h"
 #include "audio/settings/TDeviceCal.h"
 #include "audio/ui/TSet_ADDA.h"
+#include "calibration/ui/TDriveCalcForm.h"
 #include "config/ui/BackdropWindow.h"
 #include "config/ui/VolumeControlLaunch.h"
 #include "measure/ui/MlsWaitWindow.h"
@@ -42,8 +43,26 @@ void TTestForm::BuildConfigWindows() {
   audio_hooks.open_mixer = [show_message](QWidget* parent, MixerSide side) {
     OpenVolumeControl(parent, side, show_message);
   };
+  audio_hooks.surroundings = [this] {
+    AddaSurroundings surroundings;
+    surroundings.power_amp_gain_db = power_amp_.gain_db;
+    surroundings.power_amp_peak_volts = power_amp_.peak_volts;
+    return surroundings;
+  };
+  audio_hooks.open_drive_calculator = [this] {
+    drive_window_->Refresh();
+    drive_window_->show();
+    drive_window_->raise();
+  };
   audio_window_ = new TSet_ADDA(this, station_.Audio(), station_.Stimulus(), station_.Timing(),
                                 std::move(audio_hooks));
+  DriveCalcHooks drive_hooks;
+  drive_hooks.output_drive = [this] { return OutputDriveOf(station_.Audio(), 1); };
+  drive_hooks.set_output_level = [this](double setting_db) {
+    station_.Stimulus().output1_db = setting_db;
+    audio_window_->Refresh();
+  };
+  drive_window_ = new TDriveCalcForm(power_amp_, std::move(drive_hooks), this);
 
   StimFormHooks stimulus_hooks;
   stimulus_hooks.changed = [] {};
