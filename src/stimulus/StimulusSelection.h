@@ -21,7 +21,7 @@ struct StimulusSelection {
   int play_rate = 48000;
   int record_rate = 48000;
   int play_bits = 24;
-  OutputGains gains;
+  OutputGains gains{};
   bool polarity_inverted = false;        // the play device inverts
   std::int32_t period_length = 0;        // record length of the acquisition, samples; 0 = unbounded
   std::int32_t async_chirp_delay = 0;    // DAC latency + ADC latency + half a play block, samples
