@@ -10,6 +10,7 @@
 #include "app/cli/ConfigCommand.h"
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/DevicesCommand.h"
+#include "app/cli/DriveCommand.h"
 #include "app/cli/DumpCommand.h"
 #include "app/cli/ExitCodes.h"
 #include "app/cli/GenerateCommand.h"
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
       AddConfigCommand(app),  AddInfoCommand(app),      AddDumpCommand(app),
       AddConvertCommand(app), AddTransformCommand(app), AddGenerateCommand(app),
       AddDevicesCommand(app), AddCaptureCommand(app),   AddMeasureCommand(app),
-      AddPlotCommand(app)};
+      AddPlotCommand(app),    AddDriveCommand(app)};
 
   try {
     app.parse(argc, argv);
