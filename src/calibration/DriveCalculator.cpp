@@ -1,6 +1,8 @@
 #include "calibration/DriveCalculator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "audio/settings/AudioInterfaceSettings.h"
 
@@ -81,6 +83,25 @@ std::string ProbeVoltageCaution(double peak_volts) {
   if (!(peak_volts > kProbeSafeVolts)) return {};
   return "Caution: Additional series resistors should be used with the probes when voltages "
          "exceeding 40V are to be sensed.\r(See the menu: Setup..General..Probe Resistors)";
+}
+
+std::optional<double> BandMeanLevelDb(const TDataMeas& response, double reference_hz) {
+  if (response.FNumFields < 2) return std::nullopt;
+  const DataArray& x = response.FFields[0].Values;
+  const DataArray& magnitude = response.FFields[1].Values;
+  const double low = reference_hz * std::exp2(-1.0 / 6.0);
+  const double high = reference_hz * std::exp2(1.0 / 6.0);
+  double sum = 0.0;
+  int count = 0;
+  for (std::int32_t i = 0; i < response.FNumPoints; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (x[k] < low) continue;
+    sum += 20.0 * std::log10(std::max(std::abs(magnitude[k]), 1e-15));
+    ++count;
+    if (x[k] >= high) break;
+  }
+  if (count == 0) return std::nullopt;
+  return sum / count;
 }
 
 double SensitivityAt2V83(double speaker_sensitivity_dbs) {

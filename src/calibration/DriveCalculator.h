@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/ConfigBindings.h"
+#include "record/DataObj.h"
 
 namespace vireon {
 
@@ -72,6 +73,11 @@ DriveAdvice AdviceFor(double setting_db);
 
 // The caution shown beside an amplifier that can give more than 40 V peak; empty otherwise.
 std::string ProbeVoltageCaution(double peak_volts);
+
+// The mean level (dB) of a frequency response's magnitude over the third-octave band around the
+// reference frequency: the points from f·2^(-1/6) up to and including the first at or above
+// f·2^(1/6). None when no point lies in the band.
+std::optional<double> BandMeanLevelDb(const TDataMeas& response, double reference_hz);
 
 // The loudspeaker's sensitivity as the SPL for 2.83 Vrms.
 double SensitivityAt2V83(double speaker_sensitivity_dbs);

@@ -36,6 +36,7 @@
 #include "audio/devices/DeviceCatalog.h"
 #include "audio/devices/simulated/BenchFile.h"
 #include "audio/devices/simulated/SimulatedCard.h"
+#include "audio/settings/InputDesignation.h"
 #include "common/DateTime.h"
 #include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
@@ -265,6 +266,36 @@ TEST_F(StallingCardWindow, AnUnderrunStopsTheRunAndTheStatusShowsSpeedErrorInRed
   EXPECT_EQ(status->text(), "SpeedError!!");
   EXPECT_TRUE(status->styleSheet().contains("#ff0000")) << status->styleSheet().toStdString();
   EXPECT_TRUE(Find<QPushButton>(form_, "sbStart")->isVisible());
+}
+
+// A power amplifier of 20 dB on input 1, with the loop back to input 2 a wire.
+class AmplifierWindow : public MainWindowFixture {
+ protected:
+  AmplifierWindow()
+      : MainWindowFixture(ParseBench("[Input1]\nGain=10\n[Input2]\nSource=Output1\n", "amp.ini")) {}
+};
+
+// The drive calculator measures the amplifier's gain with one pass while the buttons read
+// "GAINMEAS", keeps the configuration aside first, and puts the main window's choices back.
+TEST_F(AmplifierWindow, TheDriveCalculatorMeasuresThePowerAmpGain) {
+  form_.Station().Audio().SetInputDesignations(static_cast<int>(InputDesignation::kProbe2),
+                                               static_cast<int>(InputDesignation::kProbe1));
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(15);    // "White Noise"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(4);  // "Spectrum FFT 1ch"
+  yes_no_answer_ = true;
+  QPushButton* start = Find<QPushButton>(form_, "sbStart");
+  Find<QPushButton>(form_, "btnMeasureGain")->click();
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_NE(questions_.back().find("Continue with Power Amplifier Gain Measurement?"),
+            std::string::npos);
+  EXPECT_EQ(start->text(), "GAINMEAS");
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "VireonTempConfig.ini"));
+  ASSERT_TRUE(WaitFor([&] { return start->text() == "Start [F12]"; }, 15s));
+  EXPECT_NEAR(Find<TEditRealSpin>(form_, "ersAmpGain")->RealValue(), 20.0, 0.05);
+  EXPECT_FALSE(form_.Controller().Running());
+  EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
+  EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(MainWindow, F12AndThePlotsButtonStartTwoTicksLaterAndClosingEndsTheProgram) {

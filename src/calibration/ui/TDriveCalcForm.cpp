@@ -20,6 +20,10 @@ constexpr SpinRule kGainRule{.min = -20.0, .max = 40.0, .step = StepModeT::smRea
                              .step_size = 1.0, .eng_units = false, .units = "dB"};
 constexpr SpinRule kPeakRule{.min = 1.0, .max = 200.0, .step = StepModeT::smLog,
                              .step_size = 1.0594630943593, .units = "Vpk"};
+constexpr SpinRule kReferenceRule{.min = 1.0, .max = 100000.0, .step = StepModeT::smLog,
+                                  .step_size = 1.0594630943593, .units = "Hz"};
+constexpr SpinRule kMeasurementLevelRule{.min = -140.0, .max = 0.0, .step = StepModeT::smReal,
+                                         .step_size = 1.0, .eng_units = false, .units = "dB"};
 constexpr SpinRule kSensitivityRule{.min = 0.0, .max = 200.0, .step = StepModeT::smReal,
                                     .step_size = 1.0, .eng_units = false, .units = "dBS"};
 
@@ -58,6 +62,16 @@ TDriveCalcForm::TDriveCalcForm(PowerAmpSettings& amplifier, DriveCalcHooks hooks
   sensitivity->addWidget(sensitivity_2v83_);
   form->addRow("Loudspeaker Sensitivity (1 Vrms)", sensitivity);
 
+  reference_ = NewEditRealSpin(this, "ersRefFreq", kReferenceRule);
+  form->addRow("Reference Frequency", reference_);
+  measurement_level_ = NewEditRealSpin(this, "ersGainMeasLevel", kMeasurementLevelRule);
+  form->addRow("Relative Level used to measure Gain of Power Amplifier [dB]", measurement_level_);
+  auto* measure = new QPushButton("Measure Power Amp Gain", this);
+  measure->setObjectName("btnMeasureGain");
+  measure->setEnabled(static_cast<bool>(hooks_.measure_gain));
+  form->addRow(QString(), measure);
+  connect(measure, &QPushButton::clicked, this, [this] { hooks_.measure_gain(); });
+
   setting_ = new QLabel(this);
   setting_->setObjectName("lbSetting");
   form->addRow("Output Level Setting", setting_);
@@ -85,6 +99,8 @@ TDriveCalcForm::TDriveCalcForm(PowerAmpSettings& amplifier, DriveCalcHooks hooks
   edited(gain_, &amplifier_.gain_db);
   edited(peak_, &amplifier_.peak_volts);
   edited(sensitivity_, &amplifier_.speaker_sensitivity_dbs);
+  edited(reference_, &amplifier_.reference_hz);
+  edited(measurement_level_, &amplifier_.gain_measurement_level_db);
   connect(unit_, &QComboBox::currentIndexChanged, this, [this] { Compute(); });
   connect(set_level_, &QPushButton::clicked, this, [this] {
     if (hooks_.set_output_level) hooks_.set_output_level(computed_db_);
@@ -96,6 +112,8 @@ void TDriveCalcForm::Refresh() {
   gain_->SetRealValue(amplifier_.gain_db);
   peak_->SetRealValue(amplifier_.peak_volts);
   sensitivity_->SetRealValue(amplifier_.speaker_sensitivity_dbs);
+  reference_->SetRealValue(amplifier_.reference_hz);
+  measurement_level_->SetRealValue(amplifier_.gain_measurement_level_db);
   Compute();
 }
 

@@ -16,8 +16,11 @@ class TEditRealSpin;
 // How the calculator reaches the outputs: the output 1 it computes for, and the output level
 // control "Set the Level" copies the setting to.
 struct DriveCalcHooks {
-  std::function<OutputDrive()> output_drive;
-  std::function<void(double setting_db)> set_output_level;
+  std::function<OutputDrive()> output_drive{};
+  std::function<void(double setting_db)> set_output_level{};
+  // Measures the amplifier's gain at the settings' level and reference frequency; the main
+  // window reports the result through TDriveCalcForm::Refresh.
+  std::function<void()> measure_gain{};
 };
 
 // "Drive Calculator": the output level setting that drives a loudspeaker at a desired voltage,
@@ -43,6 +46,8 @@ class TDriveCalcForm : public QWidget {
   TEditRealSpin* gain_;
   TEditRealSpin* peak_;
   TEditRealSpin* sensitivity_;
+  TEditRealSpin* reference_;
+  TEditRealSpin* measurement_level_;
   QLabel* sensitivity_2v83_;
   QLabel* setting_;
   QLabel* advice_;

@@ -349,6 +349,7 @@ void TTestForm::RequestStart() { Controller().RequestStart(); }
 void TTestForm::StatusTimerTimer() {
   Controller().StatusTick();
   if (Controller().Running()) ShowInputLevels();
+  FollowGainRun();
   FollowRunState();
 }
 

@@ -24,6 +24,7 @@
 #include "measure/ui/LineFrequencyEditor.h"
 #include "measure/ui/LivePlots.h"
 #include "program/MeasuringStation.h"
+#include "program/PowerAmpGainRun.h"
 #include "program/ProgramConfiguration.h"
 #include "record/DataObj.h"
 #include "record/RecordDefaults.h"
@@ -157,6 +158,8 @@ class TTestForm : public QMainWindow {
   void SaveBackupRecord();
   void ShowStimulusOfController();
   void BuildConfigWindows();
+  void MeasurePowerAmpGain();
+  void FollowGainRun();
   void RefreshConfigWindows();
   void ShowDevicePanels();
   void ShowInputLevels();
@@ -171,6 +174,7 @@ class TTestForm : public QMainWindow {
   MeasuringStation station_;
   ProgramPreferences preferences_;
   PowerAmpSettings power_amp_;
+  std::optional<PowerAmpGainRun> gain_run_;  // while the drive calculator measures the gain
   ProgramConfiguration configuration_;  // after what it binds
   // A kept view's weighting file that no longer loads is left off without a message box.
   CollectedMessages weighting_notices_;

@@ -9,13 +9,17 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "audio/settings/LevelTexts.h"
 #include "audio/settings/StatusPanels.h"
 #include "audio/settings/TDeviceCal.h"
 #include "audio/ui/TSet_ADDA.h"
 #include "calibration/ui/TDriveCalcForm.h"
+#include "common/VireonError.h"
 #include "config/ui/BackdropWindow.h"
 #include "config/ui/VolumeControlLaunch.h"
 #include "measure/ui/MlsWaitWindow.h"
@@ -62,6 +66,7 @@ void TTestForm::BuildConfigWindows() {
     station_.Stimulus().output1_db = setting_db;
     audio_window_->Refresh();
   };
+  drive_hooks.measure_gain = [this] { MeasurePowerAmpGain(); };
   drive_window_ = new TDriveCalcForm(power_amp_, std::move(drive_hooks), this);
 
   StimFormHooks stimulus_hooks;
@@ -162,6 +167,45 @@ void TTestForm::OpenStepEditor(int channel) {
 }
 
 // The windows follow the stimulus, the acquisition type and the rates chosen.
+// The drive calculator's gain measurement: the configuration in force is kept aside in
+// "VireonTempConfig.ini", one pass runs with the Start and Stop buttons reading "GAINMEAS", and
+// the measured gain becomes the amplifier's.
+void TTestForm::MeasurePowerAmpGain() {
+  if (gain_run_ || Controller().Running()) return;
+  const double level_db = power_amp_.gain_measurement_level_db;
+  const std::string question = "Probe2 resistor = " + DisplayNumber(AddaSurroundings{}.probe2_ohms) +
+                               " Ohm, level = " + DisplayNumber(level_db) + " dB\r\r" +
+                               "Continue with Power Amplifier Gain Measurement?";
+  if (!context_.ask_yes_no(this, question)) return;
+  try {
+    configuration_.SoftwareConfig(context_.data_directory / "VireonTempConfig.ini",
+                                  WalkDirection::kSave);
+  } catch (const VireonError& error) {
+    context_.show_message(this, error.what());
+    return;
+  }
+  gain_run_.emplace(station_, level_db);
+  if (!gain_run_->Started()) {
+    gain_run_.reset();
+    return;
+  }
+  start_button_->setText("GAINMEAS");
+  stop_button_->setText("GAINMEAS");
+}
+
+void TTestForm::FollowGainRun() {
+  if (!gain_run_ || !gain_run_->Ended()) return;
+  const std::optional<double> gain = gain_run_->Finish(power_amp_.reference_hz);
+  gain_run_.reset();
+  start_button_->setText("Start [F12]");
+  stop_button_->setText("Stop [Esc]");
+  if (gain) power_amp_.gain_db = std::clamp(*gain, -20.0, 40.0);
+  ShowStimulusOfController();
+  ShowAcquisitionOfController();
+  audio_window_->Refresh();
+  drive_window_->Refresh();
+}
+
 void TTestForm::RefreshConfigWindows() {
   const TADDASettings& audio = station_.Audio().Settings();
   StimulusSelection selection;
