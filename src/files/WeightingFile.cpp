@@ -92,6 +92,20 @@ std::optional<TWeighting> LoadWeightingFile(const std::filesystem::path& file, b
   return weighting;
 }
 
+void LoadPlotWeighting(TDataMeas& record, const std::optional<std::filesystem::path>& file,
+                       MessageSink& messages) {
+  record.FWeighting.reset();
+  if (!file || !TakesWeightingFile(record)) return;
+  record.FWeighting = LoadWeightingFile(*file, true, messages);
+  if (!record.FWeighting) messages.ShowMessage("The weighting file has errors and cannot be used.");
+}
+
+WeightingSource EditedWeighting(const TDataMeas& record) {
+  if (!record.FWeighting) return {};
+  const std::filesystem::path file = record.FWeighting->Info;
+  return {file, ReadWholeFile(file).value_or(std::string())};
+}
+
 bool TakesWeightingFile(const TDataMeas& record) {
   switch (record.FDataType) {
     case kFrequencyResponse:
