@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +21,7 @@ constexpr double kHighestComputed = 0.499;     // of the sample rate
 
 // Fixed-point text with `decimals` decimals, rounded once to at most eight significant digits
 // and padded with zeros, so that large values lose decimals rather than gain false digits.
+// Written with a decimal point whatever the locale.
 std::string FixedText(double value, int decimals) {
   int shown = decimals;
   if (value != 0.0) {
@@ -28,8 +29,9 @@ std::string FixedText(double value, int decimals) {
     shown = std::clamp(kSignificantDigits - 1 - leading, 0, decimals);
   }
   std::array<char, 64> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", shown, value);
-  std::string text(buffer.data());
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                     std::chars_format::fixed, shown);
+  std::string text(buffer.data(), written.ptr);
   if (shown == 0 && decimals > 0) text += '.';
   text.append(static_cast<std::size_t>(decimals - shown), '0');
   // A value that rounds to zero is written without its sign.
