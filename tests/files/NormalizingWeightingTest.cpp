@@ -48,7 +48,8 @@ TEST(NormalizingWeighting, WritesTheHeaderAndFixedWidthLines) {
   TDataMeas rta = Record(kRtaBands, {{1000.0, 2000.0, 123456.789}, {1.0, 2.0, 1.0}, {5, 6, 7}});
   rta.FFields[2].ShowAsDb = 1;  // channel B's bands, not a phase: the phase written is 0
 
-  TDataMeas response = Record(kFrequencyResponse, {{1000.0, 2000.0}, {1.0, 2.0}, {45.123456, -170.5}});
+  TDataMeas response =
+      Record(kFrequencyResponse, {{1000.0, 2000.0}, {1.0, 2.0}, {45.123456, -170.5}});
   response.FFields[2].Units = "\xB0";
 
   struct Case {
@@ -58,14 +59,12 @@ TEST(NormalizingWeighting, WritesTheHeaderAndFixedWidthLines) {
   };
   const Case cases[] = {
       {"RTA bands as they are", rta,
-       Header(3) +
-           "1000.0000   2.0068666  0.0000    \r\n"
-           "2000.0000   -4.0137333 0.0000    \r\n"
-           "123456.790  2.0068666  0.0000    \r\n"},
+       Header(3) + "1000.0000   2.0068666  0.0000    \r\n"
+                   "2000.0000   -4.0137333 0.0000    \r\n"
+                   "123456.790  2.0068666  0.0000    \r\n"},
       {"response with its phase negated", response,
-       Header(2) +
-           "1000.0000   3.0103000  -45.1235  \r\n"
-           "2000.0000   -3.0103000 170.5000  \r\n"},
+       Header(2) + "1000.0000   3.0103000  -45.1235  \r\n"
+                   "2000.0000   -3.0103000 170.5000  \r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,8 +105,7 @@ TEST(NormalizingWeighting, LoadedBackItFlattensTheCurveAtItsMeanLevel) {
                                   : Record(kFrequencyResponse, {f, magnitude});
     record.FFields[2].Units = "\xB0";
     Notices notices;
-    const std::optional<std::string> text =
-        GenerateNormalizingWeighting(record, kPoints, notices);
+    const std::optional<std::string> text = GenerateNormalizingWeighting(record, kPoints, notices);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->substr(0, Header(kPoints).size()), Header(kPoints));
 

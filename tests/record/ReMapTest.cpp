@@ -56,8 +56,7 @@ TEST(ReMap, LinesInLogFrequencyReMapExactlyWithGainAndDelayApplied) {
     const double f = grid.Frequencies[i];
     SCOPED_TRACE(f);
     EXPECT_EQ(target.FFields[0].Values[i], f);
-    EXPECT_NEAR(target.FFields[1].Values[i], Magnitude(f) * std::pow(10.0, gain_db / 20.0),
-                1e-12);
+    EXPECT_NEAR(target.FFields[1].Values[i], Magnitude(f) * std::pow(10.0, gain_db / 20.0), 1e-12);
     const double phase_error =
         WrapAngle(180.0, target.FFields[2].Values[i] - (Phase(f) + 360.0 * delay * f));
     EXPECT_NEAR(phase_error, 0.0, 1e-9);
@@ -82,8 +81,7 @@ TEST(ReMap, ASecondMagnitudeColumnTakesTheGain) {
   Notices notices;
   ASSERT_TRUE(ReMapRecord(source, LogSpacedGrid(100.0, 1000.0, 3), {20.0, 1.0}, target, notices));
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_NEAR(target.FFields[2].Values[i], 10.0 * Magnitude(target.FFields[0].Values[i]),
-                1e-12);
+    EXPECT_NEAR(target.FFields[2].Values[i], 10.0 * Magnitude(target.FFields[0].Values[i]), 1e-12);
   }
 }
 

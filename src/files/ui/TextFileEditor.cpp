@@ -76,9 +76,7 @@ std::optional<std::filesystem::path> TextFileEditor::SavedFile() const {
   return saved_;
 }
 
-bool TextFileEditor::Save() {
-  return request_.file.empty() ? SaveAs() : WriteTo(request_.file);
-}
+bool TextFileEditor::Save() { return request_.file.empty() ? SaveAs() : WriteTo(request_.file); }
 
 bool TextFileEditor::SaveAs() {
   FileQuestion question;
