@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/AtomicFile.h"
@@ -86,7 +87,10 @@ std::optional<TWeighting> LoadWeightingFile(const std::filesystem::path& file, b
     weighting.Points.push_back(
         {point->Freq, FromDb(point->Level), keep_phase ? point->Phase : 0.0});
   }
-  weighting.Info = file.string();
+  // The full name, so that "Edit" finds the file whatever folder the program is in later.
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file, error);
+  weighting.Info = (error ? file : full).string();
   const std::string name = file.filename().string();
   weighting.Name = name.substr(0, name.size() - std::min(name.size(), kExtensionLength));
   return weighting;

@@ -53,6 +53,7 @@ TEST(WeightingFile, LevelsBecomeFactorsNamedAfterTheFile) {
       LoadWeightingFile(folder / "Boost.wgt", false, messages);
   ASSERT_TRUE(weighting);
   EXPECT_EQ(weighting->Name, "Boost");
+  EXPECT_EQ(weighting->Info, (folder / "Boost.wgt").string());
   ASSERT_EQ(weighting->Points.size(), 2u);
   EXPECT_DOUBLE_EQ(weighting->Points[0].Factor, 1.0);
   EXPECT_NEAR(weighting->Points[1].Factor, 2.0, 1e-5);
