@@ -32,7 +32,10 @@ std::string FormatInt(std::int64_t value) {
 
 std::optional<double> ParseDouble(std::string_view text) {
   text = TrimBlanks(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;  // "+-1" has two signs
+  }
   if (text.empty()) return std::nullopt;
   std::string normalised(text);
   for (char& c : normalised) {
@@ -47,7 +50,10 @@ std::optional<double> ParseDouble(std::string_view text) {
 
 std::optional<std::int64_t> ParseInt(std::string_view text) {
   text = TrimBlanks(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;  // "+-1" has two signs
+  }
   if (text.empty()) return std::nullopt;
   std::int64_t value = 0;
   const char* end = text.data() + text.size();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/AtomicFile.h"
@@ -86,10 +87,27 @@ std::optional<TWeighting> LoadWeightingFile(const std::filesystem::path& file, b
     weighting.Points.push_back(
         {point->Freq, FromDb(point->Level), keep_phase ? point->Phase : 0.0});
   }
-  weighting.Info = file.string();
+  // The full name, so that "Edit" finds the file whatever folder the program is in later.
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file, error);
+  weighting.Info = (error ? file : full).string();
   const std::string name = file.filename().string();
   weighting.Name = name.substr(0, name.size() - std::min(name.size(), kExtensionLength));
   return weighting;
+}
+
+void LoadPlotWeighting(TDataMeas& record, const std::optional<std::filesystem::path>& file,
+                       MessageSink& messages) {
+  record.FWeighting.reset();
+  if (!file || !TakesWeightingFile(record)) return;
+  record.FWeighting = LoadWeightingFile(*file, true, messages);
+  if (!record.FWeighting) messages.ShowMessage("The weighting file has errors and cannot be used.");
+}
+
+WeightingSource EditedWeighting(const TDataMeas& record) {
+  if (!record.FWeighting) return {};
+  const std::filesystem::path file = record.FWeighting->Info;
+  return {file, ReadWholeFile(file).value_or(std::string())};
 }
 
 bool TakesWeightingFile(const TDataMeas& record) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "files/FileContext.h"
@@ -28,6 +29,20 @@ std::optional<CurveLine> ParseCurveLine(std::string_view line);
 // The phase is kept as each point's third value when `keep_phase` is set.
 std::optional<TWeighting> LoadWeightingFile(const std::filesystem::path& file, bool keep_phase,
                                             MessageSink& messages);
+
+// The plot's load: the file's weighting, with its phase, replaces the record's. No file (a
+// cancelled dialog), a record that takes no weighting file or a file with errors leave none;
+// errors also show "The weighting file has errors and cannot be used.".
+void LoadPlotWeighting(TDataMeas& record, const std::optional<std::filesystem::path>& file,
+                       MessageSink& messages);
+
+// What "Edit" opens the weight file editor on: the file the record's weighting came from and
+// its text (empty when there is no weighting or the file cannot be read).
+struct WeightingSource {
+  std::filesystem::path file;
+  std::string text;
+};
+WeightingSource EditedWeighting(const TDataMeas& record);
 
 // Whether a record's values can be weighted from a file: FrequencyResponse, Spectrum, RTA and
 // Maximum Level Capability.

@@ -40,7 +40,7 @@ TEST(NumberText, ParsesIndependentlyOfLocaleAndRejectsJunk) {
   };
   const Case cases[] = {
       {"1.5", 1.5}, {"1,5", 1.5}, {"  -3e2 \r", -300.0}, {"+7", 7.0}, {"", {}},
-      {"abc", {}},  {"1.5x", {}}, {"1.2.3", {}},         {"--1", {}}, {" ", {}},
+      {"abc", {}},  {"1.5x", {}}, {"1.2.3", {}},         {"--1", {}}, {" ", {}}, {"+-1", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDouble(c.text), c.expected) << '"' << c.text << '"';
@@ -48,6 +48,7 @@ TEST(NumberText, ParsesIndependentlyOfLocaleAndRejectsJunk) {
   EXPECT_EQ(ParseInt(" 42 "), 42);
   EXPECT_EQ(ParseInt("-7"), -7);
   EXPECT_EQ(ParseInt("4.2"), std::nullopt);
+  EXPECT_EQ(ParseInt("+-7"), std::nullopt);
   EXPECT_EQ(ParseInt("99999999999999999999"), std::nullopt);
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/AtomicFile.h"
 #include "files/FileContext.h"
@@ -22,6 +24,10 @@ TEST(WeightingFile, ParseCurveLineTakesTwoOrThreeNumbers) {
       {" \t20\t-3.5\t45 ", std::array{20.0, -3.5, 45.0}},
       {"1000,3;7", std::array{1000.0, 3.0, 7.0}},
       {"1e3,  -6", std::array{1000.0, -6.0, 0.0}},
+      {"+1000 -3;", std::array{1000.0, -3.0, 0.0}},  // an empty third value is 0
+      {"1000 3 4\t", std::array{1000.0, 3.0, 4.0}},
+      {"1000 ,3", std::nullopt},                      // one separator only
+      {";1000 3", std::nullopt},
       {",1000 3", std::nullopt},
       {"1000", std::nullopt},
       {"1000 3 4 5", std::nullopt},  // a fourth value
@@ -47,17 +53,36 @@ TEST(WeightingFile, LevelsBecomeFactorsNamedAfterTheFile) {
       LoadWeightingFile(folder / "Boost.wgt", false, messages);
   ASSERT_TRUE(weighting);
   EXPECT_EQ(weighting->Name, "Boost");
+  EXPECT_EQ(weighting->Info, (folder / "Boost.wgt").string());
   ASSERT_EQ(weighting->Points.size(), 2u);
   EXPECT_DOUBLE_EQ(weighting->Points[0].Factor, 1.0);
   EXPECT_NEAR(weighting->Points[1].Factor, 2.0, 1e-5);
 }
 
-TEST(WeightingFile, AFileWithoutDataLinesIsRefused) {
+// A file holding only a title is a format error; data that end in a comment line spoil the
+// whole file, without a format error; a missing file loads nothing and says nothing.
+TEST(WeightingFile, FilesWithoutCleanDataAreRefused) {
+  struct Case {
+    const char* what;
+    const char* text;  // none: no file
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"only a title", "only a title\n\n", {"File Format Error!"}},
+      {"nothing", "\r\n  \r\n", {"File Format Error!"}},
+      {"title and a bad first line", "Title\n-- 1000 0\n", {"File Format Error!"}},
+      {"a comment after the data", "1000 0\n2000 6\nend of table\n", {}},
+      {"no file", nullptr, {}},
+  };
   TempFolder folder;
-  WriteFileAtomically(folder / "Empty.wgt", "only a title\n\n");
-  CollectedMessages messages;
-  EXPECT_FALSE(LoadWeightingFile(folder / "Empty.wgt", false, messages));
-  EXPECT_FALSE(LoadWeightingFile(folder / "Missing.wgt", false, messages));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = folder / c.what;
+    if (c.text != nullptr) WriteFileAtomically(file, c.text);
+    CollectedMessages messages;
+    EXPECT_FALSE(LoadWeightingFile(file, false, messages));
+    EXPECT_EQ(messages.Texts(), c.messages);
+  }
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ TEST_F(ProgramConfigurationTest, PlotDefaultsSurviveASaveAndLoadIntoThePlotWindo
   changed.custom_bitmap_stretched = true;
   changed.use_custom_bitmap = false;
   changed.custom_bitmap_name = "/pictures/grain.bmp";
+  changed.normalize_weight_points = 1024;
   before.configuration.SoftwareConfig(folder_ / "a.ini", WalkDirection::kSave);
   before.configuration.HardwareConfig(folder_ / "a.hdi", WalkDirection::kSave);
   const IniFile software = IniFile::FromFile(folder_ / "a.ini");
@@ -181,6 +182,7 @@ TEST_F(ProgramConfigurationTest, PlotDefaultsSurviveASaveAndLoadIntoThePlotWindo
   const PlotDefaults& read = after.plot_defaults;
   EXPECT_EQ(read.secondary_plot, (WindowPlace{50, 60, 640, 480}));
   EXPECT_EQ(read.custom_bitmap_name, "/pictures/grain.bmp");
+  EXPECT_EQ(read.normalize_weight_points, 1024);
 
   const PlotOptions options = WithPlotDefaults(PlotOptions{}, read);
   EXPECT_EQ(options.TraceWidth, 3);

@@ -24,9 +24,11 @@
 
 #include "../record/RecordFixtures.h"
 #include "../support/TempFolder.h"
+#include "common/AtomicFile.h"
 #include "UiTestSupport.h"
 #include "common/VireonError.h"
 #include "files/FileIO_Data.h"
+#include "files/NormalizingWeighting.h"
 #include "files/WeightingFile.h"
 #include "plot/PlotHeader.h"
 #include "plot/overlays/OverlayList.h"
@@ -34,6 +36,7 @@
 #include "plot/render/PlotImage.h"
 #include "plot/ui/FormatTabs.h"
 #include "plot/ui/PlotFormatPanel.h"
+#include "record/NumericHelpers.h"
 #include "widgets/FileDialogFilter.h"
 #include "widgets/TEditRealSpin.h"
 
@@ -483,7 +486,25 @@ class DataPlotFormat : public DataPlot {
       return open_answer_;
     };
     dialogs.save_file = [this](const QString&, std::string_view) { return save_answer_; };
+    dialogs.ask_file = [this](const FileQuestion& question) {
+      ++file_requests_;
+      asked_ = question;
+      return file_answer_;
+    };
+    // The editor "saves" the text it was given, possibly edited, to the answer's file.
+    dialogs.edit_text = [this](const TextEditorRequest& request) {
+      edited_ = request;
+      if (editor_answer_) WriteFileAtomically(*editor_answer_, editor_text_.value_or(request.text));
+      return editor_answer_;
+    };
+    dialogs.ask_number = [this](const NumericEditorSpec& spec, double value) {
+      asked_number_ = {std::string(spec.caption), std::string(spec.help), spec.min, spec.max,
+                       value};
+      return number_answer_;
+    };
     plot_->FormatPanel()->SetDialogs(std::move(dialogs));
+    plot_->FormatPanel()->SetWeightSettings({[] { return std::filesystem::path("/corrections"); },
+                                             normalize_points_});
     QObject::connect(plot_.get(), &TDataPlot::RecordChanged, [this] { ++changes_; });
   }
 
@@ -539,6 +560,18 @@ class DataPlotFormat : public DataPlot {
   int file_requests_ = 0;
   std::vector<std::filesystem::path> open_answer_;
   std::optional<std::filesystem::path> save_answer_;
+  std::optional<std::filesystem::path> file_answer_;
+  FileQuestion asked_;
+  std::optional<std::filesystem::path> editor_answer_;  // none: closed without saving
+  std::optional<std::string> editor_text_;              // none: saved as given
+  std::optional<TextEditorRequest> edited_;
+  struct AskedNumber {
+    std::string caption, help;
+    double min = 0, max = 0, value = 0;
+  };
+  std::optional<AskedNumber> asked_number_;
+  std::optional<double> number_answer_;
+  std::shared_ptr<int> normalize_points_ = std::make_shared<int>(300);
 };
 
 TEST_F(DataPlotFormat, SitsUnderTheGraphWithTheRecordsTabs) {
@@ -635,8 +668,13 @@ TEST_F(DataPlotFormat, WindowEntriesMoveAnEndOnlyOnItsOwnSide) {
 TEST_F(DataPlotFormat, LoadAttachesTheWeightingNamedAfterItsFileAndRedraws) {
   TempFolder folder;
   WriteFileAtomically(folder / "Boost.wgt", "My boost\n1000 0\n2000 6.0206 45\n");
-  open_answer_ = {folder / "Boost.wgt"};
+  file_answer_ = folder / "Boost.wgt";
   Click("Weights", "Load");
+  EXPECT_FALSE(asked_.save);
+  EXPECT_EQ(asked_.title, "Select Weight Curve file (or Cancel for none)");
+  EXPECT_EQ(asked_.filter, "Weight curve files (*.frd,*.wgt,*.dat))|*.frd;*.wgt;*.dat");
+  EXPECT_EQ(asked_.default_extension, "frd");
+  EXPECT_EQ(asked_.proposed.parent_path(), "/corrections");  // the open dialogs' folder
 
   ASSERT_TRUE(record_.FWeighting.has_value());
   const TWeighting& weighting = *record_.FWeighting;
@@ -675,10 +713,10 @@ TEST_F(DataPlotFormat, AFaultyWeightingFileOrCancelLeavesNone) {
     SCOPED_TRACE(c.what);
     record_.FWeighting.emplace();
     messages_ = {};
-    open_answer_.clear();
+    file_answer_.reset();
     if (c.text != nullptr) {
       WriteFileAtomically(folder / "bad.wgt", c.text);
-      open_answer_ = {folder / "bad.wgt"};
+      file_answer_ = folder / "bad.wgt";
     }
     Click("Weights", "Load");
     EXPECT_FALSE(record_.FWeighting.has_value());
@@ -694,6 +732,83 @@ TEST_F(DataPlotFormat, ARecordThatTakesNoWeightingFileDropsItsWeightingWithoutAs
   Click("Weights", "Load");
   EXPECT_EQ(file_requests_, 0);
   EXPECT_FALSE(record_.FWeighting.has_value());
+}
+
+// "Edit" opens the weighting's own file; what the editor saves and closes with OK becomes the
+// weighting, and closing without a save changes nothing.
+TEST_F(DataPlotFormat, EditOpensTheWeightingsFileAndLoadsWhatTheEditorSaved) {
+  TempFolder folder;
+  WriteFileAtomically(folder / "Boost.wgt", "My boost\r\n1000 0\r\n2000 6.0206\r\n");
+  file_answer_ = folder / "Boost.wgt";
+  Click("Weights", "Load");
+
+  Click("Weights", "Edit");
+  ASSERT_TRUE(edited_);
+  EXPECT_EQ(edited_->title, "Weight File Editor");
+  EXPECT_EQ(edited_->default_extension, "frd");
+  EXPECT_EQ(edited_->file, folder / "Boost.wgt");
+  EXPECT_EQ(edited_->text, "My boost\r\n1000 0\r\n2000 6.0206\r\n");
+  ASSERT_TRUE(record_.FWeighting);
+  EXPECT_EQ(record_.FWeighting->Name, "Boost");  // closed without a save
+
+  editor_answer_ = folder / "Cut.frd";
+  editor_text_ = "Cut\r\n1000 0\r\n2000 -6.0206\r\n";
+  const int changes = changes_;
+  Click("Weights", "Edit");
+  ASSERT_TRUE(record_.FWeighting);
+  EXPECT_EQ(record_.FWeighting->Name, "Cut");
+  EXPECT_NEAR(record_.FWeighting->Points[1].Factor, 0.5, 1e-5);
+  EXPECT_EQ(Find<QLabel>("Weights", "WeightFile")->text().toStdString(), "Cut");
+  EXPECT_EQ(changes_, changes + 1);
+}
+
+// "Normalize" puts the generated file into the editor; saved with OK it flattens trace A.
+// The right button asks for the point count instead, the middle button normalizes too.
+TEST_F(DataPlotFormat, NormalizeGeneratesTheFlatteningFileAndTheRightButtonAsksItsSize) {
+  TempFolder folder;
+  record_.FFields[1].ShowAsDb = 1;
+  record_.FSampleRate = 48000;
+  plot_->Redraw();
+  Notices notices;
+  const std::optional<std::string> expected = GenerateNormalizingWeighting(record_, 150, notices);
+  ASSERT_TRUE(expected);
+  RightPress(Find<QPushButton>("Weights", "Normalize"));
+  ASSERT_TRUE(asked_number_);
+  EXPECT_EQ(asked_number_->caption, "Normalized Weight File Number of Points");
+  EXPECT_EQ(asked_number_->help,
+            "The number of frequency points for automatically created weight files");
+  EXPECT_EQ(asked_number_->min, 100);
+  EXPECT_EQ(asked_number_->max, 8192);
+  EXPECT_EQ(asked_number_->value, 300);
+  EXPECT_FALSE(edited_);
+
+  number_answer_ = 150;
+  RightPress(Find<QPushButton>("Weights", "Normalize"));
+  EXPECT_EQ(*normalize_points_, 150);
+
+  editor_answer_ = folder / "Flat.frd";
+  Click("Weights", "Normalize");
+  ASSERT_TRUE(edited_);
+  EXPECT_EQ(edited_->title, "Weight File Editor");
+  EXPECT_TRUE(edited_->file.empty());
+  EXPECT_EQ(edited_->folder, "/corrections");
+  EXPECT_EQ(edited_->text, *expected);
+  ASSERT_TRUE(record_.FWeighting);
+  EXPECT_EQ(record_.FWeighting->Points.size(), 150u);
+  EXPECT_EQ(record_.FWeighting->Name, "Flat");
+  // The bump at 1 kHz is gone: every shown level lies at the mean.
+  std::vector<double> levels;
+  for (std::int32_t i = 1; i < record_.FNumPoints - 1; ++i) {
+    levels.push_back(ToDb(record_.ValueAt(1, i, -1)));
+  }
+  const auto [lowest, highest] = std::minmax_element(levels.begin(), levels.end());
+  EXPECT_LT(*highest - *lowest, 0.05);
+
+  edited_.reset();
+  QMouseEvent middle(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::MiddleButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(Find<QPushButton>("Weights", "Normalize"), &middle);
+  EXPECT_TRUE(edited_);
 }
 
 TEST_F(DataPlotFormat, DelayTabSetsTheMagnitudeOffsetAndTheDelayCompensation) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include "plot/axes/AutoScale.h"
 #include "plot/format/PlotFormatFile.h"
 #include "plot/ui/NotesWindow.h"
+#include "plot/ui/PlotFormatPanel.h"
 #include "plot/ui/TDataPlot.h"
 
 namespace vireon {
@@ -884,6 +886,43 @@ TEST_F(PlotForm, PlotSetsShowOneMemberAtATimeInOnePlace) {
             (std::vector<TPlotForm*>{second.get(), secondaries_[0].get()}));
   EXPECT_TRUE(second->isVisible());
   EXPECT_EQ(tabs(*second), Tabs({"Plot7", "Plot3"}, 0));
+}
+
+// The "Weights" tab of a window starts its file dialog in the program's open folder, and its
+// point count for "Normalize" is the one the configuration keeps.
+TEST_F(PlotForm, WeightsTabUsesTheOpenFolderAndTheConfiguredPointCount) {
+  session_->folders.load = (folder_ / "curves").string();
+  session_->plot_defaults.normalize_weight_points = 120;
+  auto window = MakeWindow({PlotRoleKind::Secondary, 2});
+  TDataMeas record = fixtures::FrequencyRecord(kFrequencyResponse, {100.0, 1000.0}, {{1.0, 2.0}});
+  window->ShowRecord(&record);
+  window->ToggleFormatPanel();
+
+  std::optional<FileQuestion> asked;
+  std::optional<double> offered_points;
+  FormatPanelDialogs dialogs;
+  dialogs.ask_file = [&](const FileQuestion& question) {
+    asked = question;
+    return std::optional<std::filesystem::path>();
+  };
+  dialogs.ask_number = [&](const NumericEditorSpec&, double value) {
+    offered_points = value;
+    return std::optional<double>(2000.0);
+  };
+  PlotFormatPanel* panel = window->Plot()->FormatPanel();
+  panel->SetDialogs(std::move(dialogs));
+  auto* page = panel->findChild<QWidget*>("Weights");
+  ASSERT_NE(page, nullptr);
+
+  page->findChild<QPushButton*>("Load")->click();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->proposed.parent_path(), folder_ / "curves");
+
+  QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(page->findChild<QPushButton*>("Normalize"), &right);
+  EXPECT_EQ(offered_points, 120.0);
+  EXPECT_EQ(session_->plot_defaults.normalize_weight_points, 2000);
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ void BindPlotDefaults(ConfigBindings& software, ConfigBindings& hardware, PlotDe
   software.Bind("Forms", "TraceWidth", defaults.trace_width, 1, kWidestTrace);
   software.Bind("UserPreferences", "UseDashed", defaults.dashed_grid);
   software.Bind("ComponentTracking", "DistortionAsPercent", defaults.distortion_as_percent);
+  software.Bind("Misc", "NormalizeWeightNumPoints", defaults.normalize_weight_points,
+                kFewestNormalizePoints, kMostNormalizePoints);
 
   hardware.Bind("Graphics", "CustomBitmapStretched", defaults.custom_bitmap_stretched);
   hardware.Bind("Graphics", "UseCustomBitmap", defaults.use_custom_bitmap);

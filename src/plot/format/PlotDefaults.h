@@ -5,6 +5,7 @@
 
 #include "config/ConfigBindings.h"
 #include "config/ProgramPreferences.h"
+#include "files/NormalizingWeighting.h"
 #include "plot/format/PlotOptions.h"
 #include "record/DataObj.h"
 
@@ -18,7 +19,7 @@ constexpr std::array<PlotColor, 8> OverlayColorsOf(const OverlayStyles& styles) 
 
 // What every plot window starts from, as the configuration files keep it: the plot colours, the
 // overlay colour table, the trace width, the grid's pen, how distortion reads, where secondary
-// windows open and the background picture.
+// windows open, the background picture and the size of generated weighting files.
 struct PlotDefaults {
   PlotColor back_color = kDefaultPlotColors[kBackgroundColorIndex];  // "PlotBackColor"
   PlotColor grid_color = kDefaultPlotColors[kGridColorIndex];        // "PlotGridColor"
@@ -37,6 +38,8 @@ struct PlotDefaults {
   bool custom_bitmap_stretched = false;  // hardware "CustomBitmapStretched"
   bool use_custom_bitmap = true;         // hardware "UseCustomBitmap"
   std::string custom_bitmap_name;        // hardware "CustomBitmapName"
+  // The "Weights" tab's "Normalize": frequencies of a generated weighting file.
+  int normalize_weight_points = kDefaultNormalizePoints;  // "NormalizeWeightNumPoints"
 };
 
 // The options a plot window draws with: `options` with the defaults' trace widths, grid pen,

@@ -1,6 +1,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 
+#include "audio/ui/NumericEditorDialog.h"
 #include "plot/ui/PlotFormatPanel.h"
 #include "widgets/FileDialogFilter.h"
 
@@ -34,6 +35,15 @@ FormatPanelDialogs StandardFormatPanelDialogs(QWidget* parent) {
         QFileDialog::getSaveFileName(parent, title, QString(), QtFileFilter(filter));
     if (name.isEmpty()) return std::nullopt;
     return std::filesystem::path(name.toStdString());
+  };
+  dialogs.ask_file = [parent](const FileQuestion& question) {
+    return AskForFile(parent, question);
+  };
+  dialogs.edit_text = [parent](const TextEditorRequest& request) {
+    return EditTextFile(parent, request);
+  };
+  dialogs.ask_number = [parent](const NumericEditorSpec& spec, double value) {
+    return AskNumber(parent, spec, value);
   };
   return dialogs;
 }

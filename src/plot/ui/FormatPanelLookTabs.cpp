@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 #include "files/WeightingFile.h"
 #include "plot/render/DisplayListPainter.h"
 #include "plot/render/QtTextMeasure.h"
@@ -17,8 +20,8 @@ namespace {
 
 using namespace format_panel;  // NOLINT: the page builders
 
-constexpr std::string_view kWeightFilter =
-    "Weight curve files (*.frd,*.wgt,*.dat))|*.frd;*.wgt;*.dat";
+constexpr const char* kWeightFilter = "Weight curve files (*.frd,*.wgt,*.dat))|*.frd;*.wgt;*.dat";
+constexpr const char* kWeightExtension = "frd";
 constexpr double kOffsetStep = 0.05;            // dB
 constexpr double kDelayStep = 1.0 / 1920000.0;  // a tenth of a sample at 192 kHz
 constexpr double kLowestOffset = -400.0;        // the dB range a factor is built from
@@ -35,36 +38,81 @@ PlotColor PlotColorOf(const QColor& color) {
 void PlotFormatPanel::BuildWeightsPage() {
   WeightsPage& p = weights_;
   p.page = NewPage(this);
-  const QString needs_editor = QStringLiteral("Needs the weight file editor, not available yet");
-  ShowUnavailable(AddWidget<QPushButton>(p.page, QStringLiteral("Edit")), needs_editor);
-  ShowUnavailable(AddWidget<QPushButton>(p.page, QStringLiteral("Normalize")), needs_editor);
+  connect(AddWidget<QPushButton>(p.page, QStringLiteral("Edit")), &QPushButton::clicked, this,
+          [this] {
+            if (record_ == nullptr) return;
+            const WeightingSource source = EditedWeighting(*record_);
+            EditWeighting(source.text, source.file);
+          });
+  p.normalize = AddWidget<QPushButton>(p.page, QStringLiteral("Normalize"));
+  connect(p.normalize, &QPushButton::clicked, this, &PlotFormatPanel::NormalizeWeighting);
   p.load = AddWidget<QPushButton>(p.page, QStringLiteral("Load"));
   p.name = AddLabel(p.page, QStringLiteral("<none>"));
   p.name->setObjectName(QStringLiteral("WeightFile"));
-  p.load->installEventFilter(this);  // a right button press removes the weighting
-  p.name->installEventFilter(this);
+  // A right button press on "Load" or the name removes the weighting; on "Normalize" it asks
+  // for the point count.
+  for (QWidget* widget : {static_cast<QWidget*>(p.normalize), static_cast<QWidget*>(p.load),
+                          static_cast<QWidget*>(p.name)}) {
+    widget->installEventFilter(this);
+  }
   connect(p.load, &QPushButton::clicked, this, [this] {
     if (record_ == nullptr) return;
     // A record that cannot be weighted loses its weighting without asking for a file.
-    const std::vector<std::filesystem::path> files =
-        TakesWeightingFile(*record_)
-            ? dialogs_.open_files(QStringLiteral("Select Weight Curve file (or Cancel for none)"),
-                                  kWeightFilter, false)
-            : std::vector<std::filesystem::path>{};
-    if (files.empty()) {
+    if (!TakesWeightingFile(*record_)) {
       RemoveWeighting();
-    } else {
-      LoadWeighting(files.front());
+      return;
     }
+    FileQuestion question;
+    question.title = "Select Weight Curve file (or Cancel for none)";
+    question.filter = kWeightFilter;
+    question.default_extension = kWeightExtension;
+    question.proposed = weight_settings_.folder() / "";
+    LoadWeighting(dialogs_.ask_file(question));
   });
 }
 
-void PlotFormatPanel::LoadWeighting(const std::filesystem::path& file) {
+void PlotFormatPanel::LoadWeighting(const std::optional<std::filesystem::path>& file) {
   Apply([&](TDataMeas& r) {
-    r.FWeighting = LoadWeightingFile(file, true, messages_);
-    if (!r.FWeighting) messages_.ShowMessage("The weighting file has errors and cannot be used.");
+    LoadPlotWeighting(r, file, messages_);
     return true;
   });
+}
+
+// The editor's saved file, once it closes with OK, replaces the weighting.
+void PlotFormatPanel::EditWeighting(const std::string& text, const std::filesystem::path& file) {
+  TextEditorRequest request;
+  request.title = "Weight File Editor";
+  request.filter = kWeightFilter;
+  request.default_extension = kWeightExtension;
+  request.text = text;
+  request.file = file;
+  request.folder = weight_settings_.folder();
+  const std::optional<std::filesystem::path> saved = dialogs_.edit_text(request);
+  if (saved) LoadWeighting(saved);
+}
+
+void PlotFormatPanel::NormalizeWeighting() {
+  if (record_ == nullptr) return;
+  Notices notices;  // a failing spline fit is reported nowhere
+  const std::optional<std::string> text =
+      GenerateNormalizingWeighting(*record_, *weight_settings_.normalize_points, notices);
+  if (text) EditWeighting(*text, {});
+}
+
+void PlotFormatPanel::AskNormalizePoints() {
+  const NumericEditorSpec spec{"Normalized Weight File Number of Points",
+                               "The number of frequency points for automatically created weight "
+                               "files",
+                               kFewestNormalizePoints,
+                               kMostNormalizePoints,
+                               1.0,
+                               "",
+                               true};
+  int& points = *weight_settings_.normalize_points;
+  if (const std::optional<double> chosen = dialogs_.ask_number(spec, points)) {
+    points = std::clamp(static_cast<int>(std::lround(*chosen)), kFewestNormalizePoints,
+                        kMostNormalizePoints);
+  }
 }
 
 void PlotFormatPanel::RemoveWeighting() {

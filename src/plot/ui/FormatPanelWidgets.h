@@ -45,10 +45,4 @@ Widget* AddWidget(QWidget* page, const QString& text) {
   return widget;
 }
 
-// A control whose command belongs to a part of the program not built yet.
-inline void ShowUnavailable(QWidget* widget, const QString& reason) {
-  widget->setEnabled(false);
-  widget->setToolTip(reason);
-}
-
 }  // namespace vireon::format_panel

@@ -300,6 +300,18 @@ void PlotFormatPanel::BuildDistortionPage() {
 // Label clicks: "perDiv" of a dB trace sets 1 dB, "RefVal" puts 0 dB on the middle line, and
 // a double click on "Start" or "Stop" goes back to the record's first or last x.
 bool PlotFormatPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched == weights_.normalize) {
+    // Any button but the right one normalizes; the left one does so by its click.
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    if (button == Qt::RightButton) {
+      AskNormalizePoints();
+      return true;
+    }
+    if (button != Qt::LeftButton) {
+      NormalizeWeighting();
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
       (watched == weights_.load || watched == weights_.name)) {

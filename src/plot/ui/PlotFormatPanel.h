@@ -7,12 +7,16 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "audio/settings/TimingSettings.h"
 #include "files/FileContext.h"
+#include "files/NormalizingWeighting.h"
+#include "files/ui/TextFileEditor.h"
 #include "plot/PlotMouse.h"
 #include "plot/axes/AutoScale.h"
 #include "plot/format/PlotOptions.h"
@@ -41,6 +45,19 @@ struct FormatPanelDialogs {
   // The file to save to; none when cancelled.
   std::function<std::optional<std::filesystem::path>(const QString& title, std::string_view filter)>
       save_file;
+  // A file as asked (folder, default extension); none when cancelled.
+  std::function<std::optional<std::filesystem::path>(const FileQuestion& question)> ask_file;
+  // The text editor, modal: the file it saved when closed with OK; none otherwise.
+  std::function<std::optional<std::filesystem::path>(const TextEditorRequest& request)> edit_text;
+  // A number in the editor's range; none when cancelled.
+  std::function<std::optional<double>(const NumericEditorSpec& spec, double value)> ask_number;
+};
+
+// What the "Weights" tab keeps outside the plot: the folder its dialogs start in and
+// "NormalizeWeightNumPoints", which the program's configuration holds.
+struct WeightTabSettings {
+  std::function<std::filesystem::path()> folder = [] { return std::filesystem::path(); };
+  std::shared_ptr<int> normalize_points = std::make_shared<int>(kDefaultNormalizePoints);
 };
 
 // The colour and file dialogs of the toolkit, opened over `parent`.
@@ -57,6 +74,7 @@ class PlotFormatPanel : public QTabWidget {
   // `messages` shows why a file could not be used; it must outlive the panel.
   explicit PlotFormatPanel(MessageSink& messages, QWidget* parent = nullptr);
   void SetDialogs(FormatPanelDialogs dialogs) { dialogs_ = std::move(dialogs); }
+  void SetWeightSettings(WeightTabSettings settings) { weight_settings_ = std::move(settings); }
 
   // The tabs and values of `record` (not owned; none shows only the title), the plot's title
   // and the options it draws with.
@@ -117,6 +135,7 @@ class PlotFormatPanel : public QTabWidget {
   };
   struct WeightsPage {
     QWidget* page = nullptr;
+    QPushButton* normalize = nullptr;
     QPushButton* load = nullptr;
     QLabel* name = nullptr;
   };
@@ -152,7 +171,10 @@ class PlotFormatPanel : public QTabWidget {
   void BuildColorsPage();
   void BuildOverlayPages();
   std::optional<PlotColor> ChooseColor(PlotColor current, const QString& title);
-  void LoadWeighting(const std::filesystem::path& file);
+  void LoadWeighting(const std::optional<std::filesystem::path>& file);
+  void EditWeighting(const std::string& text, const std::filesystem::path& file);
+  void NormalizeWeighting();
+  void AskNormalizePoints();
   void RemoveWeighting();
   void AddOverlays();
   void SaveOverlays();
@@ -170,6 +192,7 @@ class PlotFormatPanel : public QTabWidget {
 
   MessageSink& messages_;
   FormatPanelDialogs dialogs_;
+  WeightTabSettings weight_settings_;
   TDataMeas* record_ = nullptr;
   bool live_plot_ = false;
   PlotOptions options_;  // as last shown, edited by the options' widgets

@@ -46,6 +46,7 @@
 #include "plot/format/PlotFormatFile.h"
 #include "plot/render/QtText.h"
 #include "plot/ui/NotesWindow.h"
+#include "plot/ui/PlotFormatPanel.h"
 #include "plot/ui/TDataPlot.h"
 #include "widgets/FileDialogFilter.h"
 
@@ -177,6 +178,11 @@ TPlotForm::TPlotForm(const PlotRole& role, PlotFormContext context, QWidget* par
   plot_->setObjectName("DataPlot");
   plot_->SetPrimary(role_.kind == PlotRoleKind::Primary);
   plot_->SetOptions(WithPlotDefaults(plot_->Options(), context_.session->plot_defaults));
+  // The weighting dialogs start where the open dialogs do; the point count is the program's.
+  plot_->FormatPanel()->SetWeightSettings(
+      {[this] { return OpenFolder(); },
+       std::shared_ptr<int>(context_.session,
+                            &context_.session->plot_defaults.normalize_weight_points)});
   if (role_.kind != PlotRoleKind::Primary) {
     own_record_.emplace(DefaultPlotRecord(context_.files.Defaults));
     plot_->SetTitle(kPlotTitlePrefix);
