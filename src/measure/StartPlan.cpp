@@ -113,8 +113,6 @@ CaptureStart AsynchronousCaptureStart(StimCode stim_code, bool raw_capture,
   const std::int32_t pre_roll =
       AsynchronousPreRoll(record_rate, play_rate, output_latency, input_latency);
   if (!TakesPropagationTime(stim_code)) return {pre_roll, pre_roll};
-  // The capture keeps the length the acquisition size gives it, which leaves room for the
-  // propagation time; the analysed record ends in zeros where the time reaches past that room.
   return {pre_roll, AnalysisStartOffset(record_rate, play_rate, output_latency, input_latency,
                                         propagation_time_s)};
 }
@@ -219,7 +217,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       StimulusRecordLength(type, inputs.stimulus, selection, acquisition.acq_size);
 
   if (asynchronous) {
-    plan.capture_length = capture_start.pre_roll + acquisition.acq_size;
+    plan.capture_length = capture_start.analysis + acquisition.acq_size;
   } else {
     plan.sync.timing = PeriodTimingFromSettings(
         inputs.timing, setup.converter_delay, inputs.stimulus.inter_silence_s, setup.play_rate,

@@ -65,7 +65,9 @@ PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stim
 // Where an asynchronous capture's analysed record begins, in record samples: after the sound's
 // round trip through the devices (the pre-roll), and after its acoustic propagation time too for
 // the stimuli that take it. 0 for the captures that begin with the stimulus (MLS ReSync, a raw
-// capture) and for the synchronous engine.
+// capture) and for the synchronous engine. The capture holds the acquisition size after the
+// start planned; a propagation time lengthened while measuring ends the record in zeros where it
+// reaches past the capture, until the next start.
 struct CaptureStart {
   std::int32_t pre_roll = 0;
   std::int32_t analysis = 0;

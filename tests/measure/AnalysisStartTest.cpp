@@ -55,19 +55,20 @@ TEST(AnalysisStartTest, ThePropagationTimeRemovesTheAcousticDelay) {
   }
 }
 
-// The record keeps the acquisition size; a start moved by p samples leaves p samples of the
-// capture short, which end the record as silence. Set while measuring, it moves the next pass.
+// The capture holds the record after the start the propagation time sets; set longer while
+// measuring, it moves the next pass's start as far, and the record ends in silence where it
+// reaches past the capture, until the next start.
 TEST(AnalysisStartTest, APropagationTimeSetWhileMeasuringMovesTheNextPass) {
   ControllerRig rig("[Card]\nLatency=300\n");
   MeasurementController& controller = rig.controller();
   controller.SelectStimulus(StimCode::FixedTones1chAsynch);
   ASSERT_TRUE(controller.SelectAcquisition(AcqType::SpectrumFft1ch));
-  controller.Acquisition().propagation_time_s = 0.0;
+  controller.Acquisition().propagation_time_s = 0.005;
   controller.ClickStart();
   ASSERT_TRUE(rig.RunUntilPasses(1, 30.0));
   EXPECT_LE(TrailingSilence(controller.LiveTimeRec()), 1);
 
-  controller.Acquisition().propagation_time_s = 0.005;
+  controller.Acquisition().propagation_time_s = 0.01;
   ASSERT_TRUE(rig.RunUntilPasses(2, 30.0));
   // 240 samples at 48 kHz; one more when the tone crosses zero on the last captured sample.
   const std::int32_t silence = TrailingSilence(controller.LiveTimeRec());
