@@ -30,7 +30,9 @@ const std::array<CalibrationTarget, kCalibrationTargetCount>& CalibrationTargets
   return kTargets;
 }
 
-const CalibrationTarget& TargetAt(int index) { return kTargets.at(static_cast<std::size_t>(index)); }
+const CalibrationTarget& TargetAt(int index) {
+  return kTargets.at(static_cast<std::size_t>(index));
+}
 
 const CalibrationTarget& InputTarget(int input, int slot) {
   return TargetAt((input - 1) * 4 + slot);

@@ -54,7 +54,8 @@ bool LevelCalibrations::SaveCalibrations() const {
     file.WriteFloat(section, Key("Value|", target),
                     target.kind == TargetKind::kBalance ? 0.0 : entry.value);
   }
-  const std::filesystem::path written = CalibrationFileToWrite(data_directory_, kCalibrationFileName);
+  const std::filesystem::path written =
+      CalibrationFileToWrite(data_directory_, kCalibrationFileName);
   std::error_code error;
   std::filesystem::create_directories(written.parent_path(), error);
   try {

@@ -108,9 +108,8 @@ TEST(DutChainTest, TheChainRunsInVoltsBetweenTheVoltageScales) {
     const long double volts1 = 2.0L * played[i][0] / kFullScale24;
     const long double volts2 = 0.1L + 2.0L * played[i][1] / kFullScale24;
     EXPECT_EQ(captured[i][0], std::lround(volts1 / 5 * kFullScale24)) << i;
-    EXPECT_EQ(captured[i][1],
-              std::clamp<long>(std::lround(volts2 / 0.5L * kFullScale24), -kFullScale24,
-                               kFullScale24))
+    EXPECT_EQ(captured[i][1], std::clamp<long>(std::lround(volts2 / 0.5L * kFullScale24),
+                                               -kFullScale24, kFullScale24))
         << i;
   }
 }
