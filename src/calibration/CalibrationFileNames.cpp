@@ -42,6 +42,15 @@ std::filesystem::path CalibrationFileToRead(const std::filesystem::path& data_di
   return written;
 }
 
+std::filesystem::path RunConfigurationFile(const std::filesystem::path& data_directory,
+                                           const std::filesystem::path& resources,
+                                           std::string_view name) {
+  const std::filesystem::path user = CalibrationFileToRead(data_directory, name);
+  std::error_code error;
+  if (std::filesystem::exists(user, error)) return user;
+  return resources / "calibration" / name;
+}
+
 std::filesystem::path CalibrationFileToWrite(const std::filesystem::path& data_directory,
                                              std::string_view name) {
   return data_directory / kCalibrationFolder / name;

@@ -12,6 +12,7 @@
 #include "calibration/ToneReading.h"
 #include "config/IniFile.h"
 #include "program/LevelCalibrationRun.h"
+#include "stimulus/tones/ToneSet.h"
 #include "support/BenchStation.h"
 #include "support/TempFolder.h"
 
@@ -76,6 +77,27 @@ TEST_F(LevelCalibrationRunTest, AProbeStoresVoltsPerCountAndASecondCalibrationCo
     EXPECT_NEAR(Of(target).value / value, 1.0, 1e-4) << target;
     EXPECT_TRUE(Of(target).calibrated);
   }
+  // A measurement afterwards runs in volts: a tone of known volts on input 1 as Probe1 reads
+  // its rms.
+  const double bin = TestFrequencyOnBin(1000.0, BenchStation::kRate, 16384);
+  ToneLists tones;
+  AddComponent(tones.p, ToneKind::kSine, 0.5, 0.0, 0.25, bin, BenchStation::kRate);
+  tones.q = tones.p;
+  MeasurementController& controller = bench_.controller();
+  controller.SetToneLists(tones);
+  controller.Acquisition().propagation_time_s = 0.0;
+  controller.SetAcqSize(controller.Acquisition().fft_size);
+  bool stopped = false;
+  controller.events.OnStopped = [&stopped] { stopped = true; };
+  controller.ClickStart();
+  ASSERT_TRUE(bench_.RunUntil([&] { return stopped; }, 30.0));
+  const TDataMeas& record = controller.TimeRec();
+  ASSERT_EQ(record.FFields[0].Values.size(), 16384u);
+  EXPECT_NEAR(
+      std::pow(10.0, RmsLevelAtBinDb(record.FFields[0].Values, bin, BenchStation::kRate) / 20.0) /
+          TrueRms(0.25 * PlayedAmplitude(0.0, 1.0, 1.0)),
+      1.0, 1e-3);
+
   LevelCalibrations& calibrations = bench_.station().Calibrations();
   const IniFile file = IniFile::FromFile(CalibrationFileToWrite(folder_.Path(), "Devices.ini"));
   EXPECT_EQ(file.ReadFloat(RecordSection(calibrations.RecordDevice()), "Value|Input1 as Probe1", 0),
