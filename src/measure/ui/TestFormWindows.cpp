@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <array>
 #include <string>
 #include <utility>
 
+#include "audio/settings/InputDesignation.h"
 #include "audio/settings/StatusPanels.h"
 #include "audio/settings/TDeviceCal.h"
 #include "audio/ui/TSet_ADDA.h"
+#include "calibration/LevelCalibrations.h"
 #include "config/ui/BackdropWindow.h"
 #include "config/ui/VolumeControlLaunch.h"
 #include "measure/ui/MlsWaitWindow.h"
@@ -26,6 +29,29 @@
 #include "stimulus/ui/WavCompEdit.h"
 
 namespace vireon {
+namespace {
+
+// The audio interface window's calibration labels: each input's value for its designation and
+// each output's rms volts at 0 dB, where calibrated.
+AddaSurroundings CalibrationSurroundings(MeasuringStation& station) {
+  AddaSurroundings surroundings;
+  const LevelCalibrations& calibrations = station.Calibrations();
+  const TADDASettings& settings = station.Audio().Settings();
+  const std::array<int, 2> designations = {settings.InSel1, settings.InSel2};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const int slot = CalibrationSlotOf(designations[k]);
+    if (slot < 0) continue;
+    const TargetCalibration input =
+        calibrations.CalibrationOf(InputTarget(static_cast<int>(k) + 1, slot).index);
+    if (input.calibrated) surroundings.input_calibration[k] = input.value;
+    const TargetCalibration output =
+        calibrations.CalibrationOf(k == 0 ? kOutput1Target : kOutput2Target);
+    if (output.calibrated) surroundings.output_rms_volts_at_0db[k] = output.value;
+  }
+  return surroundings;
+}
+
+}  // namespace
 
 void TTestForm::BuildConfigWindows() {
   const auto show_message = [this](QWidget* parent, const std::string& text) {
@@ -39,6 +65,7 @@ void TTestForm::BuildConfigWindows() {
     RefreshConfigWindows();
   };
   audio_hooks.show_message = show_message;
+  audio_hooks.surroundings = [this] { return CalibrationSurroundings(station_); };
   audio_hooks.open_mixer = [show_message](QWidget* parent, MixerSide side) {
     OpenVolumeControl(parent, side, show_message);
   };
