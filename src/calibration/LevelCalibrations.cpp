@@ -40,6 +40,11 @@ void LevelCalibrations::LoadCalibrations(std::string_view record_device,
     entry.calibrated = file.ReadBool(section, Key("Exists|", target), false);
     entry.date = file.ReadFloat(section, Key("Date|", target), 0.0);
     entry.value = file.ReadFloat(section, Key("Value|", target), target.default_value);
+    // No calibration gives a scale of 0 or below: such a value would silence or invert every
+    // measurement and survive each calibration after it (new = old x c).
+    if (!(entry.value > 0.0) && target.kind != TargetKind::kBalance) {
+      entry.value = target.default_value;
+    }
   }
 }
 

@@ -96,12 +96,15 @@ TEST_F(LevelCalibrationsTest, TheFileHoldsEachDeviceInItsSections) {
 TEST_F(LevelCalibrationsTest, AMissingValueReadsAsTheDefaultAndTheOlderFolderIsASecondChoice) {
   fs::create_directories(folder_ / "VrFreeCals");
   WriteFileAtomically(folder_ / "VrFreeCals" / "Devices.ini",
-                      "[R|Rec]\r\nExists|Input1 as Probe2=1\r\n[P|Play]\r\nExists|Output1=1\r\n");
+                      "[R|Rec]\r\nExists|Input1 as Probe2=1\r\nValue|Input2 as Mic1=-2\r\n"
+                      "[P|Play]\r\nExists|Output1=1\r\nValue|Output2=0\r\n");
   LevelCalibrations calibrations(folder_.Path());
   calibrations.LoadCalibrations("Rec", "Play");
   EXPECT_TRUE(calibrations.CalibrationOf(3).calibrated);
   EXPECT_EQ(calibrations.CalibrationOf(3).value, 1.5e-06);
   EXPECT_EQ(calibrations.CalibrationOf(8).value, 1.0);
+  EXPECT_EQ(calibrations.CalibrationOf(4).value, 1.0);  // no scale is 0 or negative
+  EXPECT_EQ(calibrations.CalibrationOf(9).value, 1.0);
 
   // Written to the upper-case folder, which is read from then on.
   calibrations.SetCalibration(3, 2e-6, 1.0);
