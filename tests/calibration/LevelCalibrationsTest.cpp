@@ -116,6 +116,16 @@ TEST_F(LevelCalibrationsTest, AMissingValueReadsAsTheDefaultAndTheOlderFolderIsA
   EXPECT_TRUE(reread.CalibrationOf(8).calibrated);
 }
 
+TEST_F(LevelCalibrationsTest, ARunsConfigurationIsTheUsersCopyElseTheShippedOne) {
+  const fs::path shipped = folder_ / "share" / "calibration" / "Tones1k.ini";
+  EXPECT_EQ(RunConfigurationFile(folder_.Path(), folder_ / "share", "Tones1k.ini"), shipped);
+  fs::create_directories(folder_ / "VrFreeCals");
+  WriteFileAtomically(folder_ / "VrFreeCals" / "Tones1k.ini", "");
+  EXPECT_EQ(RunConfigurationFile(folder_.Path(), folder_ / "share", "Tones1k.ini"),
+            folder_ / "VrFreeCals" / "Tones1k.ini");
+  EXPECT_FALSE(fs::exists(shipped));  // never copied
+}
+
 TEST_F(LevelCalibrationsTest, InvalidatingRestoresTheTargetsDefault) {
   LevelCalibrations calibrations(folder_.Path());
   calibrations.LoadCalibrations("Rec", "Play");

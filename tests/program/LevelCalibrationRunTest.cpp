@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "audio/devices/simulated/BenchFile.h"
@@ -12,6 +13,7 @@
 #include "calibration/ToneReading.h"
 #include "config/IniFile.h"
 #include "program/LevelCalibrationRun.h"
+#include "program/ProgramConfiguration.h"
 #include "stimulus/tones/ToneSet.h"
 #include "support/BenchStation.h"
 #include "support/TempFolder.h"
@@ -42,11 +44,35 @@ class LevelCalibrationRunTest : public ::testing::Test {
  protected:
   explicit LevelCalibrationRunTest(Bench bench = VoltBench())
       : bench_(std::move(bench), folder_.Path()) {
-    MeasurementController& controller = bench_.controller();
-    controller.SelectPair(
-        *CompatiblePair::Of(StimCode::FixedTones2chAsynch, AcqType::SpectrumFft2ch));
-    controller.SetFftSize(16384);
+    LoadShippedConfiguration();
     bench_.audio().SetInputDesignations(0, 1);  // Probe1 and Probe2
+  }
+
+  // The calibration's own configuration, read over the defaults as the command line reads it.
+  void LoadShippedConfiguration() {
+    const char* resources = std::getenv("VIREON_TEST_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    StimulusSettings stimulus;
+    TimingSettings timing;
+    SoundcardSettings soundcards;
+    AcquisitionSettings acquisition;
+    AcquisitionExtras extras;
+    AcquisitionFormats formats;
+    ComponentTrackSettings tracking;
+    ProgramPreferences preferences;
+    DataFolders folders;
+    PlotDefaults plot_defaults;
+    ProgramConfiguration configuration({stimulus, timing, soundcards, acquisition, extras, formats,
+                                        tracking, preferences, folders, plot_defaults},
+                                       folder_.Path());
+    configuration.SoftwareConfig(
+        RunConfigurationFile(folder_.Path(), resources, kToneConfigurationName),
+        WalkDirection::kRead);
+    MeasurementController& controller = bench_.controller();
+    controller.Formats() = formats;
+    controller.Extras() = extras;
+    controller.Acquisition() = acquisition;
+    controller.ApplyConfiguration();
   }
 
   CalibrationResult Calibrate(const CalibrationRequest& request) {
@@ -59,6 +85,14 @@ class LevelCalibrationRunTest : public ::testing::Test {
   TempFolder folder_;
   BenchStation bench_;
 };
+
+TEST_F(LevelCalibrationRunTest, TheShippedConfigurationMeasuresATwoChannelSpectrumOfTones) {
+  const MeasurementController& controller = bench_.controller();
+  EXPECT_EQ(controller.SelectedStimulus(), StimCode::FixedTones2chAsynch);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::SpectrumFft2ch);
+  EXPECT_EQ(bench_.controller().Acquisition().fft_size, 16384);
+  EXPECT_EQ(bench_.controller().Acquisition().acq_size, 16384);
+}
 
 TEST_F(LevelCalibrationRunTest, AProbeStoresVoltsPerCountAndASecondCalibrationConverges) {
   const double expected = TrueRms(PlayedAmplitude(-3.0, 1.0, 1.0));
