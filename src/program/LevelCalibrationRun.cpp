@@ -1,6 +1,7 @@
 #include "program/LevelCalibrationRun.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "calibration/CalibrationArithmetic.h"
@@ -43,6 +44,23 @@ class StationRestore {
   int input2_;
 };
 
+// One measurement until it stops by itself; false when it did not start or did not stop in
+// time (then it is stopped).
+bool MeasureOnce(MeasuringStation& station, double timeout_s) {
+  MeasurementController& controller = station.Controller();
+  const std::function<void()> on_stopped = controller.events.OnStopped;
+  bool stopped = false;
+  controller.events.OnStopped = [&stopped, &on_stopped] {
+    stopped = true;
+    on_stopped();
+  };
+  controller.ClickStart();
+  const bool ran = controller.Running() && station.RunUntil([&] { return stopped; }, timeout_s);
+  if (controller.Running()) controller.ClickStop();
+  controller.events.OnStopped = on_stopped;
+  return ran;
+}
+
 // The new value of the target from its reading.
 double CalibratedValue(const CalibrationRequest& request, double present_value, double reading,
                        double played_amplitude) {
@@ -72,8 +90,13 @@ CalibrationResult RunLevelCalibration(MeasuringStation& station, const Calibrati
   AudioInterfaceSettings& audio = station.Audio();
   MeasurementController& controller = station.Controller();
 
+  if (target.kind == TargetKind::kBalance) {
+    CalibrationResult not_levelled;
+    not_levelled.message = "The channel balance is measured by its own run";
+    return not_levelled;
+  }
   if (target.input != 0) {
-    const int slot = (request.target % 4);
+    const int slot = request.target % 4;
     int input1 = audio.Soundcards().input1_designation;
     int input2 = audio.Soundcards().input2_designation;
     (target.input == 1 ? input1 : input2) = ListIndexOfSlot(slot);
@@ -101,13 +124,7 @@ CalibrationResult RunLevelCalibration(MeasuringStation& station, const Calibrati
   controller.SetAvgTarget(1);
   controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
 
-  bool stopped = false;
-  controller.events.OnStopped = [&stopped] { stopped = true; };
-  controller.ClickStart();
-  const bool ran = controller.Running() && station.RunUntil([&] { return stopped; }, timeout_s);
-  controller.events.OnStopped = nullptr;
-  if (!ran) {
-    if (controller.Running()) controller.ClickStop();
+  if (!MeasureOnce(station, timeout_s)) {
     const auto& notices = controller.NoticeLog().Texts();
     result.message = notices.empty() ? "The measurement did not complete" : notices.back();
     return result;
