@@ -157,10 +157,7 @@ int Calibrate(const CalibrateOptions& options) {
   }
 
   MeasurementController& controller = station.Controller();
-  controller.Formats() = settings.acquisition_formats;
-  controller.Extras() = settings.acquisition_extras;
-  controller.Tracking() = settings.tracking;
-  controller.Acquisition() = settings.acquisition;
+  GiveMeasurementSettings(settings, controller);
   controller.ApplyConfiguration();
   const CalibrationResult result = RunLevelCalibration(
       station,

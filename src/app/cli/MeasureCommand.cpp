@@ -66,10 +66,7 @@ int Measure(const MeasureOptions& options) {
   audio.SetInputDesignations(input1.value_or(audio.Soundcards().input1_designation),
                              input2.value_or(audio.Soundcards().input2_designation));
   MeasurementController& controller = station.Controller();
-  controller.Formats() = settings.acquisition_formats;
-  controller.Extras() = settings.acquisition_extras;
-  controller.Tracking() = settings.tracking;
-  controller.Acquisition() = settings.acquisition;
+  GiveMeasurementSettings(settings, controller);
   controller.SelectPair(pair);
   if (controller.Acquisition().avg_type == kAverageDecay) {
     throw UsageError("--avg cannot be used with \"Decay\" averaging");
