@@ -59,6 +59,7 @@ set(usage_cases
   "--target,0,--as-spl,--as-vrms,--known,94"
   "--target,2,--known,1,--play-level,1"
   "--target,2,--known,0"
+  "--target,2,--known,1,--frequency,24000"
   "--show,--target,2")
 foreach(arguments IN LISTS usage_cases)
   string(REPLACE "," ";" arguments "${arguments}")

@@ -73,6 +73,9 @@ int CheckedTarget(const CalibrateOptions& options) {
     throw UsageError("--known must be above 0 volts");
   }
   if (options.play_level_db > 0.0) throw UsageError("--play-level is at most 0 dB");
+  if (options.frequency >= options.devices.rate / 2.0) {
+    throw UsageError("--frequency must lie below half the rate");
+  }
   return *target;
 }
 
