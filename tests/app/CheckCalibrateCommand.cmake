@@ -20,21 +20,40 @@ expect_equal("${value}" "NULL" "the balance's value")
 string(JSON date TYPE "${output}" targets 0 date)
 expect_equal("${date}" "NULL" "a date never stored")
 
-# The voltmeter reads the rms of the 0.999 full-scale sine at -3 dB: 2 V x 0.999 x 10^(-3/20) / sqrt 2.
-run_cli(0 calibrate --target "Input 1 as Probe1" --known 1.0001853431712058 --play-level -3
+# The voltmeter reads the rms of the full-scale sine at -3 dB: 2 V x 10^(-3/20) / sqrt 2.
+run_cli(0 calibrate --target "Input 1 as Probe1" --known 1.0011865297009066 --play-level -3
         --bench volts.ini --json)
 string(JSON name GET "${output}" name)
 expect_equal("${name}" "Input 1 as Probe1" "the target printed")
 string(JSON calibrated GET "${output}" calibrated)
 expect_equal("${calibrated}" "ON" "calibrated")
 string(JSON value GET "${output}" value)
-# 5 / 8388608 = 5.9604644775390625e-07, within 0.1 %.
-if(value LESS 5.9545e-07 OR value GREATER 5.9664e-07)
-  message(FATAL_ERROR "probe value ${value}, expected 5.96046e-07 within 0.1 %")
+# 5 / 8388608 = 5.9604644775390625e-07, within 0.01 %.
+if(value LESS 5.959868e-07 OR value GREATER 5.961061e-07)
+  message(FATAL_ERROR "probe value ${value}, expected 5.96046e-07 within 0.01 %")
 endif()
 expect_file_contains("data/VrFREEcals/Devices.ini" "[R|${devices}]\r\n")
 expect_file_contains("data/VrFREEcals/Devices.ini" "Exists|Input1 as Probe1=1\r\n")
 expect_file_contains("data/VrFREEcals/Devices.ini" "[P|${devices}]\r\n")
+
+# Measured as Probe1 the input is in volts: the default tone list's sine of amplitude 0.5 at the
+# default 1 dB level (limited to 0.999) peaks at 0.5 x 0.999 x 2 V = 0.999 V.
+run_cli(0 measure --stimulus 7 --acq 0 --input1 Probe1 --bench volts.ini --out tone.vr2)
+run_cli(0 info tone.vr2)
+string(JSON units GET "${output}" columns 0 units)
+expect_equal("${units}" "V" "units of a probe")
+run_cli(0 dump tone.vr2)
+string(REGEX MATCHALL ",-?[0-9.e+-]+" values "${output}")
+set(peak 0)
+foreach(value IN LISTS values)
+  string(REGEX REPLACE "^,-?" "" magnitude "${value}")
+  if(magnitude GREATER peak)
+    set(peak ${magnitude})
+  endif()
+endforeach()
+if(peak LESS 0.9989 OR peak GREATER 0.9991)
+  message(FATAL_ERROR "the tone peaks at ${peak} V, expected 0.999 V")
+endif()
 
 # The plain text form of the entry; invalidating restores the probe's default.
 run_cli(0 calibrate --target 2 --invalidate --bench volts.ini)
