@@ -104,7 +104,7 @@ TEST_F(LevelCalibrationRunTest, AProbeStoresVoltsPerCountAndASecondCalibrationCo
     EXPECT_TRUE(first.saved);
     // Read with the uncalibrated probe value 1.5e-06 V per count.
     EXPECT_NEAR(first.reading_db, 20 * std::log10(expected / truth * 1.5e-06), 0.01);
-    EXPECT_NEAR(Of(target).value / truth, 1.0, 1e-3) << target;
+    EXPECT_NEAR(Of(target).value / truth, 1.0, 1e-5) << target;
     const double value = Of(target).value;
     ASSERT_EQ(Calibrate({.target = target, .expected = expected, .play_level_db = -3.0}).outcome,
               CalibrationResult::Outcome::kCalibrated);
@@ -130,7 +130,7 @@ TEST_F(LevelCalibrationRunTest, AProbeStoresVoltsPerCountAndASecondCalibrationCo
   EXPECT_NEAR(
       std::pow(10.0, RmsLevelAtBinDb(record.FFields[0].Values, bin, BenchStation::kRate) / 20.0) /
           TrueRms(0.25 * PlayedAmplitude(0.0, 1.0, 1.0)),
-      1.0, 1e-3);
+      1.0, 1e-5);
 
   LevelCalibrations& calibrations = bench_.station().Calibrations();
   const IniFile file = IniFile::FromFile(CalibrationFileToWrite(folder_.Path(), "Devices.ini"));
@@ -146,7 +146,7 @@ TEST_F(LevelCalibrationRunTest, AMicrophoneAsSplStoresPascalsPerCount) {
   const CalibrationResult result =
       Calibrate({.target = 0, .expected = 94.0, .play_level_db = -6.0});
   ASSERT_EQ(result.outcome, CalibrationResult::Outcome::kCalibrated) << result.message;
-  EXPECT_NEAR(Of(0).value / (pascals / counts_rms), 1.0, 1e-3);
+  EXPECT_NEAR(Of(0).value / (pascals / counts_rms), 1.0, 1e-5);
   // "as Vrms": 50 mV from a 50 mV/Pa microphone is 1 Pa.
   ASSERT_EQ(Calibrate({.target = 5,
                        .expected = 0.05,
@@ -156,7 +156,7 @@ TEST_F(LevelCalibrationRunTest, AMicrophoneAsSplStoresPascalsPerCount) {
                 .outcome,
             CalibrationResult::Outcome::kCalibrated);
   const double counts2 = TrueRms(PlayedAmplitude(-6.0, 1.0, 1.0)) / kInput2Volts * kCount;
-  EXPECT_NEAR(Of(5).value / (1.0 / counts2), 1.0, 1e-3);
+  EXPECT_NEAR(Of(5).value / (1.0 / counts2), 1.0, 1e-5);
 }
 
 // Output 2 is first calibrated as the weaker output, so output 1's gain is balanced down; at
