@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CalibrateCommand.h"
 #include "app/cli/CaptureCommand.h"
 #include "app/cli/ConfigCommand.h"
 #include "app/cli/ConvertCommand.h"
@@ -32,7 +33,7 @@ int main(int argc, char* argv[]) {
       AddConfigCommand(app),  AddInfoCommand(app),      AddDumpCommand(app),
       AddConvertCommand(app), AddTransformCommand(app), AddGenerateCommand(app),
       AddDevicesCommand(app), AddCaptureCommand(app),   AddMeasureCommand(app),
-      AddPlotCommand(app),    AddDriveCommand(app)};
+      AddPlotCommand(app),    AddCalibrateCommand(app), AddDriveCommand(app)};
 
   try {
     app.parse(argc, argv);

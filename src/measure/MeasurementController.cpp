@@ -220,7 +220,7 @@ void MeasurementController::StartAcqManual() {
                          .mls_store = mls_store_,
                          .tones = tones_,
                          .data_directory = context_.data_directory};
-  std::optional<StartPlan> plan = PlanStart(inputs, context_.audio, notices_, ports_.show_message);
+  std::optional<StartPlan> plan = PlanStart(inputs, context_.audio, context_.calibrations, notices_, ports_.show_message);
   if (!plan) return;
 
   pending_events_ &= static_cast<std::uint16_t>(~(kEventStopped | 1u << 2 | kEventAvgSetDone));
@@ -476,7 +476,7 @@ void MeasurementController::FollowPropagationTime() {
   if (acquisition_.propagation_time_s == analysed) return;
   analysed = acquisition_.propagation_time_s;
   pass_layout_.offset =
-      AsynchronousCaptureStart(stim_code_, false, PlanDevicesOf(context_.audio), analysed)
+      AsynchronousCaptureStart(stim_code_, false, PlanDevicesOf(context_.audio, context_.calibrations), analysed)
           .analysis;
 }
 

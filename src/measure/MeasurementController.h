@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "calibration/LevelCalibrations.h"
 #include "common/Notices.h"
 #include "measure/ControllerPorts.h"
 #include "measure/acquisition/AcquisitionConfig.h"
@@ -37,6 +38,7 @@ struct MeasurementContext {
   StimulusSettings& stimulus;
   TimingSettings& timing;
   std::filesystem::path data_directory;  // MLS caches, per-device files
+  const LevelCalibrations& calibrations;
 };
 
 // Bits of `PendingEvents`, set by whatever finishes something and consumed by the status tick.
@@ -77,6 +79,7 @@ class MeasurementController {
   ComponentTrackSettings& Tracking() { return tracking_; }
   // The fixed tones (the tone-set editor's lists).
   void SetToneLists(const ToneLists& tones) { tones_ = tones; }
+  const ToneLists& FixedTones() const { return tones_; }
 
   // The configuration files: before a save the current type's record and the chosen stimulus
   // and acquisition items are brought up to date; after a read the items read are selected

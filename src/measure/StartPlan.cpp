@@ -48,6 +48,17 @@ InputRole RoleOf(int list_index, bool digital) {
   return list_index <= 1 ? InputRole::kProbe : InputRole::kMicrophoneOrLine;
 }
 
+// A digital input's counts are fractions of full scale whatever its role; the other inputs take
+// their role's calibration where one applies.
+double InputScale(const PlanDevices& devices, int input) {
+  const int selection = input == 0 ? devices.input1_selection : devices.input2_selection;
+  const InputRole role = RoleOf(selection, devices.digital_in);
+  const std::optional<double> calibration =
+      devices.input_calibrations[static_cast<std::size_t>(input)];
+  if (role == InputRole::kDigital || !calibration) return UncalibratedScale(role);
+  return *calibration;
+}
+
 std::uint8_t InputKindOf(int list_index) {
   return static_cast<std::uint8_t>(std::max(CalibrationSlotOf(list_index), 0));
 }
@@ -71,7 +82,8 @@ bool CheckSynchronous(AudioInterfaceSettings& audio, Notices& notices) {
 
 }  // namespace
 
-PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio) {
+PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio,
+                          const LevelCalibrations& calibrations) {
   const TADDASettings& formats = audio.Settings();
   return {.play_rate = formats.PlayRate,
           .record_rate = formats.RecRate,
@@ -86,7 +98,9 @@ PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio) {
           .stabilizing_ms = audio.StabilizingTimeMs(),
           .input1_selection = formats.InSel1,
           .input2_selection = formats.InSel2,
-          .digital_in = audio.UsesDigital(WaveDirection::kRecord)};
+          .digital_in = audio.UsesDigital(WaveDirection::kRecord),
+          .input_calibrations = {calibrations.InputScale(1, CalibrationSlotOf(formats.InSel1)),
+                                 calibrations.InputScale(2, CalibrationSlotOf(formats.InSel2))}};
 }
 
 PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stimulus) {
@@ -118,7 +132,8 @@ CaptureStart AsynchronousCaptureStart(StimCode stim_code, bool raw_capture,
 }
 
 std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterfaceSettings& audio,
-                                   Notices& notices, const MessagePort& show_message) {
+                                   const LevelCalibrations& calibrations, Notices& notices,
+                                   const MessagePort& show_message) {
   if (!audio.HasDevices()) {
     notices.Notice("No usable sound hardware found!");
     return std::nullopt;
@@ -127,7 +142,7 @@ std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterface
   if (type.engine == EngineKind::kSynchronous && !CheckSynchronous(audio, notices)) {
     return std::nullopt;
   }
-  return PlanStartOn(inputs, PlanDevicesOf(audio), notices, show_message);
+  return PlanStartOn(inputs, PlanDevicesOf(audio, calibrations), notices, show_message);
 }
 
 std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
@@ -244,8 +259,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       .skew = {},
       .input_kinds = {InputKindOf(devices.input1_selection),
                       InputKindOf(devices.input2_selection)}};
-  plan.scales = {.a = UncalibratedScale(RoleOf(devices.input1_selection, devices.digital_in)),
-                 .b = UncalibratedScale(RoleOf(devices.input2_selection, devices.digital_in))};
+  plan.scales = {.a = InputScale(devices, 0), .b = InputScale(devices, 1)};
   // A played sample x of the play format's full scale arrives through a wire as x of the record
   // format's full scale, whatever the two resolutions.
   setup.input2_full_scale = CapturedFullScale(plan.record_bits) * plan.scales.b;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "audio/engine/StreamingEngine.h"
 #include "audio/settings/TDeviceCal.h"
 #include "audio/sync/SyncBlockRoutines.h"
+#include "calibration/LevelCalibrations.h"
 #include "common/Notices.h"
 #include "measure/acquisition/AcquisitionSettings.h"
 #include "measure/analysis/AcquisitionAnalysis.h"
@@ -54,10 +56,14 @@ struct PlanDevices {
   int input1_selection = 0;  // the input designations' list indexes
   int input2_selection = 0;
   bool digital_in = false;
+  // The calibration value each input's role scales it by, where one applies (calibrated, or a
+  // calibration is running); the others keep their role's uncalibrated scale.
+  std::array<std::optional<double>, 2> input_calibrations{};
 };
 
-// The devices the audio settings have chosen, as they stand.
-PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio);
+// The devices the audio settings have chosen, as they stand, with their inputs' calibrations.
+PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio,
+                          const LevelCalibrations& calibrations);
 // Uncalibrated devices at one rate and resolution, with the outputs' levels through the gain
 // formula: what a plan without a sound card (a generated stimulus) assumes.
 PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stimulus);
@@ -97,7 +103,8 @@ using MessagePort = std::function<void(const std::string&)>;
 // plan. Nullopt when the start must end; its reason has then gone to the notices or, for the
 // chirp arrays, to the message box.
 std::optional<StartPlan> PlanStart(const StartPlanInputs& inputs, AudioInterfaceSettings& audio,
-                                   Notices& notices, const MessagePort& show_message);
+                                   const LevelCalibrations& calibrations, Notices& notices,
+                                   const MessagePort& show_message);
 // The plan on devices already checked (or on none).
 std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDevices& devices,
                                      Notices& notices, const MessagePort& show_message);

@@ -36,10 +36,12 @@ MeasuringStation::MeasuringStation(WaveDriver& driver, StationClock clock, Stati
       data_directory_(std::move(setup.data_directory)),
       stimulus_(std::move(setup.stimulus)),
       timing_(std::move(setup.timing)),
+      calibrations_(data_directory_),
       audio_(driver, data_directory_, {}),
       engine_(driver, ports.show_message, std::move(driver_error_text)),
-      controller_({engine_, audio_, stimulus_, timing_, data_directory_},
+      controller_({engine_, audio_, stimulus_, timing_, data_directory_, calibrations_},
                   StationPorts(std::move(ports))) {
+  audio_.OnDeviceSelected([this] { LoadCalibrations(); });
   audio_.ListWavDevices();
   audio_.SelectDAC(setup.devices.play);
   audio_.SelectADC(setup.devices.record);
@@ -48,6 +50,17 @@ MeasuringStation::MeasuringStation(WaveDriver& driver, StationClock clock, Stati
     audio_.SelectResolution(setup.bits, direction);
   }
   audio_.SetOutputLevels(OutputLevelsOf(stimulus_));
+}
+
+void MeasuringStation::LoadCalibrations() {
+  calibrations_.LoadCalibrations(audio_.DeviceName(WaveDirection::kRecord),
+                                 audio_.DeviceName(WaveDirection::kPlay));
+  ApplyOutputCalibrations();
+}
+
+void MeasuringStation::ApplyOutputCalibrations() {
+  audio_.SetOutputScales(calibrations_.CalibrationOf(kOutput1Target).value,
+                         calibrations_.CalibrationOf(kOutput2Target).value);
 }
 
 ControllerPorts MeasuringStation::StationPorts(ControllerPorts ports) {

@@ -14,6 +14,7 @@
 #include "audio/engine/StreamingEngine.h"
 #include "audio/settings/AudioInterfaceSettings.h"
 #include "audio/settings/TimingSettings.h"
+#include "calibration/LevelCalibrations.h"
 #include "measure/MeasurementController.h"
 #include "stimulus/CfgStim.h"
 
@@ -67,6 +68,10 @@ class MeasuringStation {
   AudioInterfaceSettings& Audio() { return audio_; }
   StimulusSettings& Stimulus() { return stimulus_; }
   TimingSettings& Timing() { return timing_; }
+  // The level calibrations of the chosen devices, loaded whenever a device is chosen.
+  LevelCalibrations& Calibrations() { return calibrations_; }
+  // Calibrations changed: the play device's output scales follow its output calibrations.
+  void ApplyOutputCalibrations();
   const std::filesystem::path& DataDirectory() const { return data_directory_; }
 
   // Enables or disables the pump: the controller does so while it measures, a capture that
@@ -93,6 +98,7 @@ class MeasuringStation {
 
  private:
   ControllerPorts StationPorts(ControllerPorts ports);
+  void LoadCalibrations();
   bool RunStepped(const std::function<bool()>& done, double seconds);
   bool RunInRealTime(const std::function<bool()>& done, double seconds);
   void ServiceIfPumping();
@@ -102,6 +108,7 @@ class MeasuringStation {
   const std::filesystem::path data_directory_;
   StimulusSettings stimulus_;
   TimingSettings timing_;
+  LevelCalibrations calibrations_;
   AudioInterfaceSettings audio_;
   StreamingEngine engine_;
   bool pump_enabled_ = false;

@@ -264,13 +264,14 @@ TEST_F(AddaWindowTest, OutputLevelsSetLimitedGains) {
 
 TEST_F(AddaWindowTest, ReferencePanelAndCalibrationLabels) {
   OpenCard(CardBench({48000}, {16}));
-  EXPECT_EQ(Find<QLabel>(*window_, "pnlReference")->text(), " 0dB out = 1Vpk (non-absolute)");
+  EXPECT_EQ(Find<QLabel>(*window_, "pnlReference")->text(), " 0dB out = 1.414Vpk (non-absolute)");
   for (const char* label : {"lblOutput1Cal", "lblOutput2Cal", "lblInput1Cal", "lblInput2Cal"}) {
     EXPECT_EQ(Find<QLabel>(*window_, label)->text(), "-uncal-") << label;
   }
   EXPECT_EQ(Find<QLabel>(*window_, "lblOutput1Unit")->text(), "U.pk");
 
-  // An amplifier of 20 dB gives 10 Vpk, beyond one of 5 Vpk; a calibrated output shows its peak.
+  // 2 V rms at 0 dB through an amplifier of 20 dB gives 14.14 Vpk, beyond one of 5 Vpk; a
+  // calibrated output shows its peak.
   TDeviceCal cal;
   cal.scale1 = 2.0;
   cal.maximum_code = kFullScaleCode / 2;
@@ -280,7 +281,7 @@ TEST_F(AddaWindowTest, ReferencePanelAndCalibrationLabels) {
   surroundings_.input_calibration[1] = 0.0125;
   OpenCard(CardBench({48000}, {16}));
   const QLabel* panel = Find<QLabel>(*window_, "pnlReference");
-  EXPECT_EQ(panel->text(), " 0dB out -> 10Vpk");
+  EXPECT_EQ(panel->text(), " 0dB out -> 14.14Vpk");
   EXPECT_TRUE(panel->styleSheet().contains("red"));
   // 10^(1/20) x 1 V rms x sqrt 2 at the default 1 dB.
   EXPECT_EQ(Find<QLabel>(*window_, "lblOutput1Cal")->text(), "1.587Vpk max");

@@ -97,7 +97,8 @@ int Capture(const CaptureOptions& options) {
                  .tones = fixed_tones,
                  .data_directory = station.DataDirectory(),
                  .raw_capture_length = options.length},
-                station.Audio(), notices, [](const std::string& text) { PrintMessage(text); });
+                station.Audio(), station.Calibrations(), notices,
+                [](const std::string& text) { PrintMessage(text); });
   StimulusGenerator generator;
   if (!plan || !SelectPlannedGenerator(generator, *plan, station.Stimulus(), notices)) {
     for (const std::string& text : notices.Texts()) std::fprintf(stderr, "%s\n", text.c_str());

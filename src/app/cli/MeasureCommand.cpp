@@ -16,6 +16,7 @@
 #include "app/cli/SettingsOptions.h"
 #include "app/cli/StimulusChoice.h"
 #include "audio/devices/portaudio/AudioDevices.h"
+#include "audio/settings/InputDesignation.h"
 #include "common/VireonError.h"
 #include "config/Defaults.h"
 #include "measure/MeasurementController.h"
@@ -36,21 +37,36 @@ struct MeasureOptions {
   double timeout_s = 600.0;
   std::string out;
   std::string time_out;
+  std::string input1;  // the input designations by name; empty keeps the settings'
+  std::string input2;
 };
+
+// An input designation option's list index; anything but a designation is a usage error.
+std::optional<int> DesignationOf(const std::string& name, std::string_view option) {
+  if (name.empty()) return std::nullopt;
+  const std::optional<int> index = InputListIndexOf(name);
+  if (!index) {
+    throw UsageError(std::string(option) + ": \"" + name +
+                     "\" is not Probe1, Probe2, Mic1 or Mic2");
+  }
+  return index;
+}
 
 int Measure(const MeasureOptions& options) {
   const CompatiblePair pair = ChooseStimulus(options.stim_code, options.acq_type);
+  const std::optional<int> input1 = DesignationOf(options.input1, "--input1");
+  const std::optional<int> input2 = DesignationOf(options.input2, "--input2");
   ProgramSettings settings = LoadProgramSettings(options.settings);
   const Environment environment = Environment::Process();
   const MeasuringDevices opened = OpenMeasuringDevices(
       options.devices, settings.soundcards, environment.Get("VIREON_NO_SIMULATED_CARD") == "1");
   MeasuringStation station =
       OpenCommandStation(opened, options.devices, settings, DataDirectory(environment));
+  AudioInterfaceSettings& audio = station.Audio();
+  audio.SetInputDesignations(input1.value_or(audio.Soundcards().input1_designation),
+                             input2.value_or(audio.Soundcards().input2_designation));
   MeasurementController& controller = station.Controller();
-  controller.Formats() = settings.acquisition_formats;
-  controller.Extras() = settings.acquisition_extras;
-  controller.Tracking() = settings.tracking;
-  controller.Acquisition() = settings.acquisition;
+  GiveMeasurementSettings(settings, controller);
   controller.SelectPair(pair);
   if (controller.Acquisition().avg_type == kAverageDecay) {
     throw UsageError("--avg cannot be used with \"Decay\" averaging");
@@ -119,6 +135,10 @@ std::function<int()> AddMeasureCommand(CLI::App& app) {
   command->add_option("--out", options->out, "Record the primary plot shows at the end")
       ->required();
   command->add_option("--time-out", options->time_out, "Time record to write as well");
+  command->add_option("--input1", options->input1,
+                      "What input 1 is used as: Probe1, Probe2, Mic1 or Mic2");
+  command->add_option("--input2", options->input2,
+                      "What input 2 is used as: Probe1, Probe2, Mic1 or Mic2");
   return [command, options]() -> int {
     if (!command->parsed()) return -1;
     return Measure(*options);

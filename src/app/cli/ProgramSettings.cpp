@@ -15,6 +15,13 @@ ProgramSettings LoadProgramSettings(const SettingsOptions& options) {
   return settings;
 }
 
+void GiveMeasurementSettings(const ProgramSettings& settings, MeasurementController& controller) {
+  controller.Formats() = settings.acquisition_formats;
+  controller.Extras() = settings.acquisition_extras;
+  controller.Tracking() = settings.tracking;
+  controller.Acquisition() = settings.acquisition;
+}
+
 AcquisitionSettings SelectedAcquisition(const ProgramSettings& settings, CompatiblePair pair) {
   AcquisitionSettings acquisition = settings.acquisition;
   settings.acquisition_formats.Apply(pair.Acquisition(), acquisition);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cli/SettingsOptions.h"
+#include "measure/MeasurementController.h"
 #include "program/ProgramConfiguration.h"
 #include "stimulus/AcquisitionCompatibility.h"
 
@@ -32,6 +33,9 @@ ProgramConfiguration ConfigurationOf(ProgramSettings& settings);
 
 // The settings the command's options give.
 ProgramSettings LoadProgramSettings(const SettingsOptions& options);
+
+// The measurement settings handed to the station's controller, as a configuration load does.
+void GiveMeasurementSettings(const ProgramSettings& settings, MeasurementController& controller);
 
 // The acquisition settings as selecting the pair in the main window leaves them: the type's
 // kept values over the settings, with the combination's forced rules.

@@ -101,6 +101,7 @@ bool AudioInterfaceSettings::Select(Side& side, std::string_view name) {
   side.digital_capable = Accepts(side, kDigitalProbeRate, 24);
   (play ? soundcards_.play_device_name : soundcards_.record_device_name) = side.name;
   Rebuild();
+  if (on_device_selected_) on_device_selected_();
   return found != side.devices.end();
 }
 
@@ -248,6 +249,12 @@ OutputLevels OutputLevelsOf(const StimulusSettings& stimulus) {
 
 void AudioInterfaceSettings::SetOutputLevels(const OutputLevels& levels) {
   levels_ = levels;
+  Rebuild();
+}
+
+void AudioInterfaceSettings::SetOutputScales(double scale1, double scale2) {
+  play_.cal.scale1 = scale1;
+  play_.cal.scale2 = scale2;
   Rebuild();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/devices/WaveDevice.h"
@@ -78,6 +79,14 @@ class AudioInterfaceSettings {
   // A resolution menu's choice; 24 bits only where the device offers them.
   void SelectResolution(int bits, WaveDirection direction);
   void SetOutputLevels(const OutputLevels& levels);
+  // The play device's output scales: the outputs' level calibrations, which balance the two
+  // outputs' gains.
+  void SetOutputScales(double scale1, double scale2);
+  // Called after every device selection, when the device's own file has been read: what is kept
+  // per device elsewhere (the level calibrations) follows the choice.
+  void OnDeviceSelected(std::function<void()> listener) {
+    on_device_selected_ = std::move(listener);
+  }
   void SetInputDesignations(int input1_list_index, int input2_list_index);
   // Kept in the device's per-device file (the stabilizing time in the play device's), which is
   // written at once; throws VireonError when it cannot be.
@@ -167,6 +176,7 @@ class AudioInterfaceSettings {
   SoundcardSettings soundcards_;
   OutputLevels levels_;
   TADDASettings settings_;
+  std::function<void()> on_device_selected_;
   bool ready_ = true;
 };
 

@@ -30,4 +30,16 @@ int CalibrationSlotOf(int list_index) {
   return kSlots[static_cast<std::size_t>(list_index)];
 }
 
+std::optional<int> InputListIndexOf(std::string_view name) {
+  constexpr std::array<std::string_view, kInputDesignationCount> kNames = {"Probe1", "Probe2",
+                                                                           "Mic1", "Mic2"};
+  constexpr std::array<std::string_view, kInputDesignationCount> kListTexts = {"Probe 1", "Probe 2",
+                                                                               "Mic 1", "Mic 2"};
+  for (int i = 0; i < kInputDesignationCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (name == kNames[at] || name == kListTexts[at]) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vireon

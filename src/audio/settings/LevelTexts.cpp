@@ -1,6 +1,7 @@
 #include "audio/settings/LevelTexts.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "audio/settings/TDeviceCal.h"
 #include "files/TextNumbers.h"
@@ -12,7 +13,8 @@ std::string DisplayNumber(double value) {
 }
 
 double ZeroDbOutputVolts(int maximum_code, double scale1, double power_amp_gain_db) {
-  return maximum_code * scale1 / kFullScaleCode * std::pow(10.0, power_amp_gain_db / 20.0);
+  return std::numbers::sqrt2 * scale1 * maximum_code / kFullScaleCode *
+         std::pow(10.0, power_amp_gain_db / 20.0);
 }
 
 PanelText ReferencePanelText(const ReferencePanelInput& input) {

@@ -9,8 +9,9 @@ namespace vireon {
 // Numbers the window shows: four significant digits, locale-independent.
 std::string DisplayNumber(double value);
 
-// Peak volts at the outputs for a 0 dB setting: maximum code x scale 1 / full scale, times the
-// power amplifier's gain.
+// Peak volts at the outputs for a 0 dB setting: scale 1 is output 1's calibration, the rms volts
+// of a full-scale sine at 0 dB, so the peak is sqrt 2 x scale 1 x maximum code / full scale,
+// times the power amplifier's gain.
 double ZeroDbOutputVolts(int maximum_code, double scale1, double power_amp_gain_db);
 
 struct PanelText {
@@ -24,7 +25,7 @@ struct ReferencePanelInput {
   double power_amp_gain_db;
   double power_amp_peak_volts;  // the amplifier's peak voltage capability
   bool digital_output;
-  bool play_device_calibrated;
+  bool play_device_calibrated;  // output 1 has a level calibration
 };
 
 // " 0dB out = " + v + "Vpk", " 0dB out -> " + v + "Vpk" in red beyond the amplifier's capability,

@@ -372,10 +372,11 @@ void TSet_ADDA::ShowOutputs(const AddaSurroundings& surroundings) {
     row.unit->setText(ToQString(OutputUnitLabel(digital, rms.has_value())));
   }
   const TDeviceCal& cal = audio_.DeviceCal(kPlay);
-  // The play device's calibration lives in its per-device file.
+  // Output 1's level calibration is the play device's scale 1.
   const PanelText panel =
       ReferencePanelText({cal.maximum_code, cal.scale1, surroundings.power_amp_gain_db,
-                          surroundings.power_amp_peak_volts, digital, audio_.HasDeviceFile(kPlay)});
+                          surroundings.power_amp_peak_volts, digital,
+                          surroundings.output_rms_volts_at_0db[0].has_value()});
   reference_panel_->setText(ToQString(panel.text));
   reference_panel_->setStyleSheet(panel.warning ? "color: red;" : "color: black;");
 }

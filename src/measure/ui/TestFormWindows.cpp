@@ -10,14 +10,17 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "audio/settings/InputDesignation.h"
 #include "audio/settings/LevelTexts.h"
 #include "audio/settings/StatusPanels.h"
 #include "audio/settings/TDeviceCal.h"
 #include "audio/ui/TSet_ADDA.h"
+#include "calibration/LevelCalibrations.h"
 #include "calibration/ui/TDriveCalcForm.h"
 #include "common/VireonError.h"
 #include "config/ui/BackdropWindow.h"
@@ -31,6 +34,29 @@
 #include "stimulus/ui/WavCompEdit.h"
 
 namespace vireon {
+namespace {
+
+// The audio interface window's calibration labels: each input's value for its designation and
+// each output's rms volts at 0 dB, where calibrated; the power amplifier is added by the caller.
+AddaSurroundings CalibrationSurroundings(MeasuringStation& station) {
+  AddaSurroundings surroundings;
+  const LevelCalibrations& calibrations = station.Calibrations();
+  const TADDASettings& settings = station.Audio().Settings();
+  const std::array<int, 2> designations = {settings.InSel1, settings.InSel2};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const int slot = CalibrationSlotOf(designations[k]);
+    if (slot < 0) continue;
+    const TargetCalibration input =
+        calibrations.CalibrationOf(InputTarget(static_cast<int>(k) + 1, slot).index);
+    if (input.calibrated) surroundings.input_calibration[k] = input.value;
+    const TargetCalibration output =
+        calibrations.CalibrationOf(k == 0 ? kOutput1Target : kOutput2Target);
+    if (output.calibrated) surroundings.output_rms_volts_at_0db[k] = output.value;
+  }
+  return surroundings;
+}
+
+}  // namespace
 
 void TTestForm::BuildConfigWindows() {
   const auto show_message = [this](QWidget* parent, const std::string& text) {
@@ -48,7 +74,7 @@ void TTestForm::BuildConfigWindows() {
     OpenVolumeControl(parent, side, show_message);
   };
   audio_hooks.surroundings = [this] {
-    AddaSurroundings surroundings;
+    AddaSurroundings surroundings = CalibrationSurroundings(station_);
     surroundings.power_amp_gain_db = power_amp_.gain_db;
     surroundings.power_amp_peak_volts = power_amp_.peak_volts;
     return surroundings;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "audio/settings/InputDesignation.h"
 #include "audio/settings/LevelMeter.h"
@@ -12,16 +13,16 @@ namespace vireon {
 namespace {
 
 TEST(SettingsTextsTest, ReferencePanel) {
-  // Half the full code with a scale of 2 through a 20 dB amplifier: 0.5 x 2 x 10 = 10 V.
+  // Half the full code with 2 V rms at 0 dB through a 20 dB amplifier: sqrt 2 x 2 x 0.5 x 10 V.
   ReferencePanelInput input{4194304, 2.0, 20.0, 50.0, false, true};
-  EXPECT_DOUBLE_EQ(ZeroDbOutputVolts(4194304, 2.0, 20.0), 10.0);
-  EXPECT_EQ(ReferencePanelText(input).text, " 0dB out = 10Vpk");
+  EXPECT_DOUBLE_EQ(ZeroDbOutputVolts(4194304, 2.0, 20.0), 10.0 * std::numbers::sqrt2);
+  EXPECT_EQ(ReferencePanelText(input).text, " 0dB out = 14.14Vpk");
   EXPECT_FALSE(ReferencePanelText(input).warning);
-  input.power_amp_peak_volts = 9.5;
-  EXPECT_EQ(ReferencePanelText(input).text, " 0dB out -> 10Vpk");
+  input.power_amp_peak_volts = 14.0;
+  EXPECT_EQ(ReferencePanelText(input).text, " 0dB out -> 14.14Vpk");
   EXPECT_TRUE(ReferencePanelText(input).warning);
   input.play_device_calibrated = false;
-  EXPECT_EQ(ReferencePanelText(input).text, " 0dB out -> 10Vpk (non-absolute)");
+  EXPECT_EQ(ReferencePanelText(input).text, " 0dB out -> 14.14Vpk (non-absolute)");
   input.digital_output = true;
   EXPECT_EQ(ReferencePanelText(input).text, "Digital Out Mode (non-absolute)");
 }
@@ -47,6 +48,12 @@ TEST(SettingsTextsTest, InputListAndCalibrationSlots) {
   EXPECT_EQ(CalibrationSlotOf(2), 0);
   EXPECT_EQ(CalibrationSlotOf(3), 1);
   EXPECT_EQ(CalibrationSlotOf(4), -1);
+  EXPECT_EQ(InputListIndexOf("Probe2"), 1);
+  EXPECT_EQ(InputListIndexOf("Mic 1"), 2);
+  EXPECT_EQ(InputListIndexOf("Mic2"), 3);
+  for (const char* refused : {"mic1", "Probe 1 (10)", "Probe3", ""}) {
+    EXPECT_EQ(InputListIndexOf(refused), std::nullopt) << refused;
+  }
 }
 
 TEST(SettingsTextsTest, LevelBarsAndOverload) {

@@ -89,11 +89,11 @@ TEST_F(BenchFolder, EveryKeyIsRead) {
   const std::string text =
       "; a bench with every key\r\n"
       "[Card]\r\nName=Crossover jig\r\nRates=48000, 44100\r\nBits=24\r\nLatency=300\r\n"
-      "Seed=-7\r\n"
+      "Seed=-7\r\nOutputVolts=2.5\r\n"
       "[input1]\r\nSource=Output2\r\nPolynomial=0.1 1 -0,5\r\n"
       "Filter=lowpass 4 1000; HIGHPASS 1 20 ; peak 100 -6 0.7; biquad 1 0 0 -0.5 0; "
       "fir taps/Room.wav\r\n"
-      "Gain=-2\r\nDelay=12\r\nNoise=-90\r\nHum=60 -70\r\nClip=0.8\r\n"
+      "Gain=-2\r\nDelay=12\r\nNoise=-90\r\nHum=60 -70\r\nClip=0.8\r\nVolts=5\r\n"
       "[Input2]\nSource=None\nNoise=none\nHum=none\nFilter=none\n"
       "[Faults]\nStallAfter=10\nStallBlocks=3\nFailOpen=4\nResetFailures=2\n";
   const Bench bench = ParseBench(text, folder_ / "bench.ini");
@@ -102,6 +102,7 @@ TEST_F(BenchFolder, EveryKeyIsRead) {
   EXPECT_EQ(bench.bits, std::vector<int>{24});
   EXPECT_EQ(bench.latency, 300);
   EXPECT_EQ(bench.seed, static_cast<std::uint64_t>(-7));
+  EXPECT_EQ(bench.output_volts, 2.5);
   const BenchInput& one = bench.inputs[0];
   EXPECT_EQ(one.source, InputSource::kOutput2);
   EXPECT_EQ(one.polynomial, (std::vector<double>{0.1, 1.0, -0.5}));
@@ -115,9 +116,11 @@ TEST_F(BenchFolder, EveryKeyIsRead) {
   EXPECT_EQ(one.noise_db, -90.0);
   EXPECT_EQ(one.hum, (HumSettings{60.0, -70.0}));
   EXPECT_EQ(one.clip, 0.8);
+  EXPECT_EQ(one.volts, 5.0);
   const BenchInput& two = bench.inputs[1];
   EXPECT_EQ(two.source, InputSource::kNone);
   EXPECT_FALSE(two.noise_db || two.hum || !two.filter.empty());
+  EXPECT_EQ(two.volts, 1.0);
   EXPECT_EQ(bench.faults, (BenchFaults{10, 3, 4, 2}));
 }
 
@@ -139,6 +142,8 @@ TEST_F(BenchFolder, ProblemsNameTheFileAndTheKey) {
       {"[Input1]\nGain=loud\n", "[Input1] Gain: \"loud\" is not a number"},
       {"[Input1]\nGain=nan\n", "[Input1] Gain"},
       {"[Input1]\nClip=0\n", "[Input1] Clip"},
+      {"[Input2]\nVolts=0\n", "[Input2] Volts: must be above 0"},
+      {"[Card]\nOutputVolts=-1\n", "[Card] OutputVolts: must be above 0"},
       {"[Input1]\nHum=50\n", "[Input1] Hum"},
       {"[Input1]\nNoise=quiet\n", "[Input1] Noise"},
       {"[Input1]\nFilter=lowpass 9 1000\n", "[Input1] Filter: \"9\" is outside 1 to 8"},

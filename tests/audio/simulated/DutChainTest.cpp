@@ -91,6 +91,29 @@ TEST(DutChainTest, PolynomialGainSourceAndSaturation) {
   }
 }
 
+// Output 2 V at full scale, input 1 reads full scale at 5 V: a sample of x full scale is 2x volts
+// and reads 2x/5 of input 1's full scale. The polynomial works on volts (y = 0.1 V + x), the
+// clip on the input's full scale after the division.
+TEST(DutChainTest, TheChainRunsInVoltsBetweenTheVoltageScales) {
+  Bench bench;
+  bench.output_volts = 2.0;
+  bench.inputs[0].volts = 5.0;
+  bench.inputs[1].polynomial = {0.1, 1.0};
+  bench.inputs[1].volts = 0.5;
+  bench.inputs[1].clip = 10.0;
+  SimulatedCard card(bench, SimulatedCard::Clock::kFast);
+  const std::vector<StereoFrame> played = {{4194304, 100000}, {-8388607, -4194304}};
+  const auto captured = Loopback(card, played, played.size(), k24);
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    const long double volts1 = 2.0L * played[i][0] / kFullScale24;
+    const long double volts2 = 0.1L + 2.0L * played[i][1] / kFullScale24;
+    EXPECT_EQ(captured[i][0], std::lround(volts1 / 5 * kFullScale24)) << i;
+    EXPECT_EQ(captured[i][1], std::clamp<long>(std::lround(volts2 / 0.5L * kFullScale24),
+                                               -kFullScale24, kFullScale24))
+        << i;
+  }
+}
+
 TEST(DutChainTest, AnInputWithoutSourceRecordsSilence) {
   Bench bench;
   bench.inputs[1].source = InputSource::kNone;

@@ -25,9 +25,11 @@ struct SectionKeys {
 
 const std::array<SectionKeys, 4>& KnownSections() {
   static const std::array<SectionKeys, 4> sections = {{
-      {"Card", {"Name", "Rates", "Bits", "Latency", "Seed"}},
-      {"Input1", {"Source", "Polynomial", "Filter", "Gain", "Delay", "Noise", "Hum", "Clip"}},
-      {"Input2", {"Source", "Polynomial", "Filter", "Gain", "Delay", "Noise", "Hum", "Clip"}},
+      {"Card", {"Name", "Rates", "Bits", "Latency", "Seed", "OutputVolts"}},
+      {"Input1",
+       {"Source", "Polynomial", "Filter", "Gain", "Delay", "Noise", "Hum", "Clip", "Volts"}},
+      {"Input2",
+       {"Source", "Polynomial", "Filter", "Gain", "Delay", "Noise", "Hum", "Clip", "Volts"}},
       {"Faults", {"StallAfter", "StallBlocks", "FailOpen", "ResetFailures"}},
   }};
   return sections;
@@ -137,6 +139,12 @@ class BenchReader {
     Value(section, key, [&](std::string_view v) { target = ParseFiniteNumber(Trim(v)); });
   }
 
+  // A voltage scale: zero or a negative value would make every count meaningless.
+  void Volts(std::string_view section, std::string_view key, double& target) const {
+    Number(section, key, target);
+    if (target <= 0.0) Fail(section, key, "must be above 0");
+  }
+
   // A comma-separated list of whole numbers, each in min..max.
   static std::vector<int> NumberList(std::string_view text, long long min, long long max) {
     std::vector<int> numbers;
@@ -164,6 +172,7 @@ class BenchReader {
           ParseWholeNumber(Trim(v), std::numeric_limits<std::int64_t>::min(),
                            std::numeric_limits<std::int64_t>::max()));
     });
+    Volts("Card", "OutputVolts", bench.output_volts);
   }
 
   void ReadInput(std::string_view section, BenchInput& input) const {
@@ -207,6 +216,7 @@ class BenchReader {
     });
     Number(section, "Clip", input.clip);
     if (input.clip <= 0.0) Fail(section, "Clip", "must be above 0");
+    Volts(section, "Volts", input.volts);
   }
 
   void ReadFaults(BenchFaults& faults) const {

@@ -57,6 +57,8 @@ struct HumSettings {
   bool operator==(const HumSettings&) const = default;
 };
 
+// The chain works in volts from the output to the end of Gain, and in full-scale units of the
+// input after it, so a bench with both voltage scales at 1 is a plain full-scale chain.
 struct BenchInput {
   InputSource source = InputSource::kNone;
   std::vector<double> polynomial = {0.0, 1.0};  // c0, c1, ...: y = c0 + c1 x + c2 x^2 ...
@@ -66,6 +68,7 @@ struct BenchInput {
   std::optional<double> noise_db;  // RMS re full scale
   std::optional<HumSettings> hum;
   double clip = 1.0;
+  double volts = 1.0;  // the voltage that reads full scale on this input
   bool operator==(const BenchInput&) const = default;
 };
 
@@ -83,6 +86,7 @@ struct Bench {
   std::vector<int> bits = {16, 24};
   int latency = 0;
   std::uint64_t seed = 1;
+  double output_volts = 1.0;  // the voltage at an output for a full-scale sample
   std::array<BenchInput, 2> inputs;
   BenchFaults faults;
 

@@ -18,6 +18,8 @@ DutChain::DutChain(const Bench& bench, int input, int rate, int record_bits)
       polynomial_(bench.inputs[input].polynomial),
       filter_(bench.inputs[input].filter, rate),
       gain_(bench.inputs[input].gain),
+      output_volts_(bench.output_volts),
+      input_volts_(bench.inputs[input].volts),
       delay_line_(static_cast<std::size_t>(bench.latency) + bench.inputs[input].delay, 0.0),
       hum_(bench.inputs[input].hum),
       rate_(rate),
@@ -32,12 +34,13 @@ DutChain::DutChain(const Bench& bench, int input, int rate, int record_bits)
 }
 
 std::int32_t DutChain::Process(double output1, double output2) {
-  const double x = source_ == InputSource::kOutput1   ? output1
-                   : source_ == InputSource::kOutput2 ? output2
-                                                      : 0.0;
+  const double played = source_ == InputSource::kOutput1   ? output1
+                        : source_ == InputSource::kOutput2 ? output2
+                                                           : 0.0;
+  const double x = played * output_volts_;
   double y = 0.0;
   for (auto c = polynomial_.rbegin(); c != polynomial_.rend(); ++c) y = y * x + *c;
-  y = Delayed(gain_ * filter_.Process(y));
+  y = Delayed(gain_ * filter_.Process(y) / input_volts_);
   if (noise_) y += noise_rms_ * noise_->Next();
   if (hum_) y += Hum();
   y = std::clamp(y, -clip_, clip_);

@@ -19,7 +19,7 @@ class DutChain {
   // input: 0 for input 1, 1 for input 2.
   DutChain(const Bench& bench, int input, int rate, int record_bits);
 
-  // The played frame in full-scale units in, the recorded sample out.
+  // The played frame in full-scale units of the outputs in, the recorded sample out.
   std::int32_t Process(double output1, double output2);
 
  private:
@@ -30,6 +30,8 @@ class DutChain {
   std::vector<double> polynomial_;
   StageFilter filter_;
   double gain_;
+  double output_volts_;
+  double input_volts_;
   std::vector<double> delay_line_;
   std::size_t delay_position_ = 0;
   std::optional<GaussianNoise> noise_;

@@ -1,0 +1,224 @@
+// Calibrations on the virtual bench, whose voltage scales are the truth: output 1 gives 2 V at
+// full scale, and 5 V reads full scale on input 1 and 4 V on input 2.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "audio/devices/simulated/BenchFile.h"
+#include "calibration/CalibrationFileNames.h"
+#include "calibration/ToneReading.h"
+#include "config/IniFile.h"
+#include "program/LevelCalibrationRun.h"
+#include "program/ProgramConfiguration.h"
+#include "stimulus/tones/ToneSet.h"
+#include "support/BenchStation.h"
+#include "support/TempFolder.h"
+
+namespace vireon {
+namespace {
+
+constexpr double kOutputVolts = 2.0;
+constexpr double kInput1Volts = 5.0;
+constexpr double kInput2Volts = 4.0;
+constexpr double kCount = 8388608.0;
+
+Bench VoltBench() {
+  Bench bench;
+  bench.output_volts = kOutputVolts;
+  bench.inputs[0].volts = kInput1Volts;
+  bench.inputs[1].volts = kInput2Volts;
+  return bench;
+}
+
+// The gain formula of the outputs, written out: 10^(L/20) × balance, at most 0.999.
+double PlayedAmplitude(double level_db, double own_scale, double other_scale) {
+  const double balance = own_scale > other_scale ? other_scale / own_scale : 1.0;
+  return std::min(std::pow(10.0, level_db / 20.0) * balance, 0.999);
+}
+
+class LevelCalibrationRunTest : public ::testing::Test {
+ protected:
+  explicit LevelCalibrationRunTest(Bench bench = VoltBench())
+      : bench_(std::move(bench), folder_.Path()) {
+    LoadShippedConfiguration();
+    bench_.audio().SetInputDesignations(0, 1);  // Probe1 and Probe2
+  }
+
+  // The calibration's own configuration, read over the defaults as the command line reads it.
+  void LoadShippedConfiguration() {
+    const char* resources = std::getenv("VIREON_TEST_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    StimulusSettings stimulus;
+    TimingSettings timing;
+    SoundcardSettings soundcards;
+    AcquisitionSettings acquisition;
+    AcquisitionExtras extras;
+    AcquisitionFormats formats;
+    ComponentTrackSettings tracking;
+    ProgramPreferences preferences;
+    DataFolders folders;
+    PlotDefaults plot_defaults;
+    PowerAmpSettings power_amp;
+    ProgramConfiguration configuration({stimulus, timing, soundcards, acquisition, extras, formats,
+                                        tracking, preferences, folders, plot_defaults, power_amp},
+                                       folder_.Path());
+    configuration.SoftwareConfig(
+        RunConfigurationFile(folder_.Path(), resources, kToneConfigurationName),
+        WalkDirection::kRead);
+    MeasurementController& controller = bench_.controller();
+    controller.Formats() = formats;
+    controller.Extras() = extras;
+    controller.Acquisition() = acquisition;
+    controller.ApplyConfiguration();
+  }
+
+  CalibrationResult Calibrate(const CalibrationRequest& request) {
+    return RunLevelCalibration(bench_.station(), request, 30.0);
+  }
+  TargetCalibration Of(int target) { return bench_.station().Calibrations().CalibrationOf(target); }
+  // The true rms volts of a full-scale sine at this amplitude on an output.
+  static double TrueRms(double amplitude) { return amplitude * kOutputVolts / std::numbers::sqrt2; }
+
+  TempFolder folder_;
+  BenchStation bench_;
+};
+
+TEST_F(LevelCalibrationRunTest, TheShippedConfigurationMeasuresATwoChannelSpectrumOfTones) {
+  const MeasurementController& controller = bench_.controller();
+  EXPECT_EQ(controller.SelectedStimulus(), StimCode::FixedTones2chAsynch);
+  EXPECT_EQ(controller.SelectedAcquisition(), AcqType::SpectrumFft2ch);
+  EXPECT_EQ(bench_.controller().Acquisition().fft_size, 16384);
+  EXPECT_EQ(bench_.controller().Acquisition().acq_size, 16384);
+}
+
+TEST_F(LevelCalibrationRunTest, AProbeStoresVoltsPerCountAndASecondCalibrationConverges) {
+  const double expected = TrueRms(PlayedAmplitude(-3.0, 1.0, 1.0));
+  for (const int target : {2, 7}) {
+    const double truth = (target == 2 ? kInput1Volts : kInput2Volts) / kCount;
+    const CalibrationResult first =
+        Calibrate({.target = target, .expected = expected, .play_level_db = -3.0});
+    ASSERT_EQ(first.outcome, CalibrationResult::Outcome::kCalibrated) << first.message;
+    EXPECT_TRUE(first.saved);
+    // Read with the uncalibrated probe value 1.5e-06 V per count.
+    EXPECT_NEAR(first.reading_db, 20 * std::log10(expected / truth * 1.5e-06), 0.01);
+    EXPECT_NEAR(Of(target).value / truth, 1.0, 1e-5) << target;
+    const double value = Of(target).value;
+    ASSERT_EQ(Calibrate({.target = target, .expected = expected, .play_level_db = -3.0}).outcome,
+              CalibrationResult::Outcome::kCalibrated);
+    EXPECT_NEAR(Of(target).value / value, 1.0, 1e-4) << target;
+    EXPECT_TRUE(Of(target).calibrated);
+  }
+  // A measurement afterwards runs in volts: a tone of known volts on input 1 as Probe1 reads
+  // its rms.
+  const double bin = TestFrequencyOnBin(1000.0, BenchStation::kRate, 16384);
+  ToneLists tones;
+  AddComponent(tones.p, ToneKind::kSine, 0.5, 0.0, 0.25, bin, BenchStation::kRate);
+  tones.q = tones.p;
+  MeasurementController& controller = bench_.controller();
+  controller.SetToneLists(tones);
+  controller.Acquisition().propagation_time_s = 0.0;
+  controller.SetAcqSize(controller.Acquisition().fft_size);
+  bool stopped = false;
+  controller.events.OnStopped = [&stopped] { stopped = true; };
+  controller.ClickStart();
+  ASSERT_TRUE(bench_.RunUntil([&] { return stopped; }, 30.0));
+  const TDataMeas& record = controller.TimeRec();
+  ASSERT_EQ(record.FFields[0].Values.size(), 16384u);
+  EXPECT_NEAR(
+      std::pow(10.0, RmsLevelAtBinDb(record.FFields[0].Values, bin, BenchStation::kRate) / 20.0) /
+          TrueRms(0.25 * PlayedAmplitude(0.0, 1.0, 1.0)),
+      1.0, 1e-5);
+
+  LevelCalibrations& calibrations = bench_.station().Calibrations();
+  const IniFile file = IniFile::FromFile(CalibrationFileToWrite(folder_.Path(), "Devices.ini"));
+  EXPECT_EQ(file.ReadFloat(RecordSection(calibrations.RecordDevice()), "Value|Input1 as Probe1", 0),
+            Of(2).value);
+}
+
+TEST_F(LevelCalibrationRunTest, AMicrophoneAsSplStoresPascalsPerCount) {
+  // The calibrator: 94 dB SPL at the microphone while output 1 plays; the microphone's volts
+  // per pascal then make the count's pascals: p / (counts rms).
+  const double pascals = std::pow(10.0, 94.0 / 20.0) * 2e-5;
+  const double counts_rms = TrueRms(PlayedAmplitude(-6.0, 1.0, 1.0)) / kInput1Volts * kCount;
+  const CalibrationResult result =
+      Calibrate({.target = 0, .expected = 94.0, .play_level_db = -6.0});
+  ASSERT_EQ(result.outcome, CalibrationResult::Outcome::kCalibrated) << result.message;
+  EXPECT_NEAR(Of(0).value / (pascals / counts_rms), 1.0, 1e-5);
+  // "as Vrms": 50 mV from a 50 mV/Pa microphone is 1 Pa.
+  ASSERT_EQ(Calibrate({.target = 5,
+                       .expected = 0.05,
+                       .reference = MicrophoneReference::kAsVrms,
+                       .sensitivity = 0.05,
+                       .play_level_db = -6.0})
+                .outcome,
+            CalibrationResult::Outcome::kCalibrated);
+  const double counts2 = TrueRms(PlayedAmplitude(-6.0, 1.0, 1.0)) / kInput2Volts * kCount;
+  EXPECT_NEAR(Of(5).value / (1.0 / counts2), 1.0, 1e-5);
+}
+
+// Output 2 is first calibrated as the weaker output, so output 1's gain is balanced down; at
+// -6 dB the value stored is still the rms of a full-scale sine, and repeating does not drift.
+TEST_F(LevelCalibrationRunTest, OutputsStoreTheRmsOfAFullScaleSineWhateverTheBalanceAndLevel) {
+  const double weaker = 0.6;
+  const double full_scale_rms = kOutputVolts / std::numbers::sqrt2;
+  ASSERT_EQ(Calibrate({.target = 9,
+                       .expected = weaker * TrueRms(PlayedAmplitude(0.0, 1.0, 1.0)),
+                       .play_level_db = 0.0})
+                .outcome,
+            CalibrationResult::Outcome::kCalibrated);
+  EXPECT_NEAR(Of(9).value, weaker * full_scale_rms, 1e-12);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    const double scale1 = Of(8).value;
+    const double scale2 = Of(9).value;
+    const double expected = TrueRms(PlayedAmplitude(-6.0, scale1, scale2));
+    const CalibrationResult result =
+        Calibrate({.target = 8, .expected = expected, .play_level_db = -6.0});
+    ASSERT_EQ(result.outcome, CalibrationResult::Outcome::kCalibrated) << result.message;
+    // The bench played what the voltmeter read: output 1 arrives on input 1 (a probe at its
+    // uncalibrated value while the calibration ran).
+    const TDataMeas& record = bench_.controller().TimeRec();
+    const double bench_rms =
+        std::pow(10.0, RmsLevelAtBinDb(record.FFields[0].Values, result.test_frequency,
+                                       record.FSampleRate) /
+                           20.0) /
+        1.5e-06 * kInput1Volts / kCount;
+    EXPECT_NEAR(bench_rms / expected, 1.0, 1e-4) << repeat;
+    EXPECT_NEAR(Of(8).value / full_scale_rms, 1.0, 1e-12) << repeat;
+  }
+  // The output scales follow: the panel's 0 dB peak volts is the bench's full scale.
+  EXPECT_NEAR(bench_.audio().DeviceCal(WaveDirection::kPlay).scale1 * std::numbers::sqrt2,
+              kOutputVolts, 1e-12);
+  EXPECT_EQ(bench_.audio().DeviceCal(WaveDirection::kPlay).scale2, Of(9).value);
+}
+
+// A wire on input 2 (the input's full scale is the output's) reads within 1 dB of full scale
+// at 0 dB: nothing is stored or written, whatever the target.
+class WireBenchTest : public LevelCalibrationRunTest {
+ protected:
+  WireBenchTest() : LevelCalibrationRunTest(WireBench()) {}
+  static Bench WireBench() {
+    Bench bench = VoltBench();
+    bench.inputs[1].volts = kOutputVolts;
+    return bench;
+  }
+};
+
+TEST_F(WireBenchTest, AnInputNearFullScaleChangesNothing) {
+  for (const int target : {2, 8}) {
+    const CalibrationResult result = Calibrate({.target = target, .expected = 1.0});
+    EXPECT_EQ(result.outcome, CalibrationResult::Outcome::kOverload) << target;
+    EXPECT_EQ(result.message, "reduce input !");
+    EXPECT_FALSE(Of(target).calibrated);
+  }
+  EXPECT_FALSE(std::filesystem::exists(CalibrationFileToWrite(folder_.Path(), "Devices.ini")));
+  // 1 dB lower the same input is no longer overloaded.
+  EXPECT_EQ(Calibrate({.target = 6, .expected = 1.0, .play_level_db = -1.5}).outcome,
+            CalibrationResult::Outcome::kCalibrated);
+}
+
+}  // namespace
+}  // namespace vireon
