@@ -43,6 +43,7 @@ class TCfgAcqForm;
 class TCfgStimForm;
 class TPlotForm;
 class TSet_ADDA;
+enum class CalibratedChannel;
 class WavCompEdit;
 
 // The message boxes the desktop program shows; the texts use "\r" line breaks.
@@ -72,6 +73,8 @@ struct TestFormContext {
   ConfigDialogs config_dialogs = InteractiveConfigDialogs();
   // A data file named at start-up keeps the configuration windows hidden.
   bool started_with_file = false;
+  // The files shipped with the program (the level calibration's measurement configuration).
+  std::filesystem::path resources{};
 };
 
 // The main window: the stimulus, acquisition and post-process choices, the Start/Stop control
@@ -156,6 +159,10 @@ class TTestForm : public QMainWindow {
   void SaveBackupRecord();
   void ShowStimulusOfController();
   void BuildConfigWindows();
+  void StartLevelCalibration(CalibratedChannel channel);
+  int PreselectedTarget(CalibratedChannel channel);
+  void SetAsideResults(const std::filesystem::path& folder);
+  void TakeBackResults(const std::filesystem::path& folder);
   void RefreshConfigWindows();
   void ShowDevicePanels();
   void ShowInputLevels();

@@ -66,6 +66,9 @@ void TTestForm::BuildConfigWindows() {
   };
   audio_hooks.show_message = show_message;
   audio_hooks.surroundings = [this] { return CalibrationSurroundings(station_); };
+  audio_hooks.start_level_calibration = [this](CalibratedChannel channel) {
+    StartLevelCalibration(channel);
+  };
   audio_hooks.open_mixer = [show_message](QWidget* parent, MixerSide side) {
     OpenVolumeControl(parent, side, show_message);
   };
