@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/ShippedResources.h"
 #include "audio/devices/DeviceCatalog.h"
 #include "audio/devices/portaudio/AudioDevices.h"
 #include "audio/devices/simulated/BenchFile.h"
@@ -111,6 +112,7 @@ int main(int argc, char* argv[]) {
       .end_debug_log = [&debug_log] { debug_log.Close(); },
       .plot_session = secondary_plots.Context().session,
       .started_with_file = !options.positionalArguments().isEmpty(),
+      .resources = vireon::ShippedResources(),
   });
 
   vireon::TPlotForm primary_plot({vireon::PlotRoleKind::Primary, 0}, secondary_plots.Context());

@@ -125,6 +125,10 @@ const TDataMeas* PrimaryDisplay::FrequencyResult() const {
   return frequency_.has_result ? &frequency_.record : nullptr;
 }
 
+const TDataMeas* PrimaryDisplay::TimeResult() const {
+  return time_.has_result ? &time_.record : nullptr;
+}
+
 PrimaryDisplay::Domain PrimaryDisplay::ShownDomain() const {
   if (SlotOf(domain_).has_result) return domain_;
   const Domain other = domain_ == Domain::kTime ? Domain::kFrequency : Domain::kTime;

@@ -48,6 +48,7 @@ class PrimaryDisplay {
   Domain ShownDomain() const;
   // The frequency-domain result with the view it is (or was last) shown in; null before one.
   const TDataMeas* FrequencyResult() const;
+  const TDataMeas* TimeResult() const;  // likewise for the time domain
   // The domain to show from now on, also when its first result is still to come.
   void SetDomain(Domain domain) { domain_ = domain; }
   bool CanToggle() const;  // both domains have a result

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 
+#include "audio/settings/InputDesignation.h"
 #include "calibration/CalibrationArithmetic.h"
 #include "calibration/ToneReading.h"
 #include "common/DateTime.h"
@@ -11,9 +12,6 @@
 
 namespace vireon {
 namespace {
-
-// The input list's entry of a calibration slot (Mic1 = 0 is entry 2, Probe1 = 2 is entry 0).
-int ListIndexOfSlot(int slot) { return slot >= 2 ? slot - 2 : slot + 2; }
 
 // What the run changes in the station, put back when it ends however it ends.
 class StationRestore {
@@ -99,7 +97,7 @@ CalibrationResult RunLevelCalibration(MeasuringStation& station, const Calibrati
     const int slot = request.target % 4;
     int input1 = audio.Soundcards().input1_designation;
     int input2 = audio.Soundcards().input2_designation;
-    (target.input == 1 ? input1 : input2) = ListIndexOfSlot(slot);
+    (target.input == 1 ? input1 : input2) = ListIndexOfCalibrationSlot(slot);
     audio.SetInputDesignations(input1, input2);
   }
   StimulusSettings& stimulus = station.Stimulus();

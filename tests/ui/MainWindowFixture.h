@@ -95,7 +95,8 @@ class MainWindowFixture : public ::testing::Test {
                  [this](QWidget*, const std::string& question) {
                    questions_.push_back(question);
                    return save_answer_;
-                 }}};
+                 }},
+        .resources = VIREON_SOURCE_RESOURCES};
   }
 
   // A menu item of the main window's menus (submenus included) by its object name.

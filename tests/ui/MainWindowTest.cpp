@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,6 +38,8 @@
 #include "audio/devices/simulated/BenchFile.h"
 #include "audio/devices/simulated/SimulatedCard.h"
 #include "audio/settings/InputDesignation.h"
+#include "calibration/LevelCalibrations.h"
+#include "calibration/ui/TLevelCalForm.h"
 #include "common/DateTime.h"
 #include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
@@ -295,6 +298,48 @@ TEST_F(AmplifierWindow, TheDriveCalculatorMeasuresThePowerAmpGain) {
   EXPECT_FALSE(form_.Controller().Running());
   EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
   EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// A card whose outputs give 2 V at full scale and whose inputs read 4 V as full scale.
+class VoltsBenchWindow : public MainWindowFixture {
+ protected:
+  VoltsBenchWindow()
+      : MainWindowFixture(ParseBench(
+            "[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n[Input2]\nVolts=4\n", "volts.ini")) {}
+};
+
+// The Calibrate menu opens the level calibration over the calibration's own measurement; a
+// probe calibrated against the tone's true volts stores the bench's volts per count, and the
+// user's choices come back when the window closes.
+TEST_F(VoltsBenchWindow, TheLevelCalibrationWindowCalibratesAProbeAndPutsTheWorkspaceBack) {
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(15);    // "White Noise"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(4);  // "Spectrum FFT 1ch"
+  const int input1 = form_.Station().Audio().Soundcards().input1_designation;
+  std::string state;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TLevelCalForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "VireonFree Level Calibrations");
+    dialog->SelectTarget(2);  // "Input 1 as Probe1"
+    // A full-scale sine at the 0.999 limit of 0 dB: 2 V × 0.999 peak.
+    Find<TEditRealSpin>(*dialog, "ersExpected")->SetRealValue(2.0 * 0.999 / std::sqrt(2.0));
+    Find<QPushButton>(*dialog, "btnDoCalibrate")->click();
+    state = Find<QLabel>(*dialog, "lblState")->text().toStdString();
+    dialog->accept();
+  });
+  QAction* open = form_.findChild<QAction*>("mnuLevelCalibrations");
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+
+  EXPECT_EQ(state.rfind("calibrated ", 0), 0u) << state;
+  const TargetCalibration probe = form_.Station().Calibrations().CalibrationOf(2);
+  ASSERT_TRUE(probe.calibrated);
+  EXPECT_NEAR(probe.value / (4.0 / 8388608.0), 1.0, 1e-4);
+  EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
+  EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
+  EXPECT_EQ(form_.Station().Audio().Soundcards().input1_designation, input1);
+  EXPECT_FALSE(form_.Controller().Running());
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 

@@ -12,7 +12,7 @@
 #include "app/cli/ExitCodes.h"
 #include "app/cli/ProgramSettings.h"
 #include "app/cli/SettingsOptions.h"
-#include "app/cli/ShippedResources.h"
+#include "app/ShippedResources.h"
 #include "calibration/CalibrationArithmetic.h"
 #include "calibration/CalibrationFileNames.h"
 #include "common/NumberText.h"

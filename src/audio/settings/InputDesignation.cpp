@@ -30,6 +30,13 @@ int CalibrationSlotOf(int list_index) {
   return kSlots[static_cast<std::size_t>(list_index)];
 }
 
+int ListIndexOfCalibrationSlot(int slot) {
+  for (int list_index = 0; list_index < kInputDesignationCount; ++list_index) {
+    if (CalibrationSlotOf(list_index) == slot) return list_index;
+  }
+  return -1;
+}
+
 std::optional<int> InputListIndexOf(std::string_view name) {
   constexpr std::array<std::string_view, kInputDesignationCount> kNames = {"Probe1", "Probe2",
                                                                            "Mic1", "Mic2"};

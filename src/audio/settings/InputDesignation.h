@@ -24,6 +24,8 @@ std::array<std::string, kInputDesignationCount> InputListEntries(double probe1_o
 // The level calibration's slot of a list entry (Mic1 = 0, Mic2 = 1, Probe1 = 2, Probe2 = 3);
 // -1 for an index outside the list.
 int CalibrationSlotOf(int list_index);
+// The list entry of a calibration slot; -1 for a slot outside 0..3.
+int ListIndexOfCalibrationSlot(int slot);
 
 // The list index of a designation named as scripts name it ("Probe1", "Mic2") or by its list
 // text without the note ("Probe 1", "Mic 2"); none for any other text.

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -108,7 +109,33 @@ QMenuBar* TSet_ADDA::BuildMenus() {
   }
 
   BuildSetupMenu(bar->addMenu("Setup"));
+  QMenu* calibrate = bar->addMenu("&Calibrate");
+  calibrate->setObjectName("mnuCalibrate");
+  calibrate->setEnabled(static_cast<bool>(hooks_.start_level_calibration));
+  QAction* levels = calibrate->addAction("Level Calibrations...");
+  levels->setObjectName("mnuLevelCalibrations");
+  connect(levels, &QAction::triggered, this,
+          [this] { hooks_.start_level_calibration(CalibratedChannel::kNone); });
   return bar;
+}
+
+// A click on a channel's calibration label starts the calibration of that channel.
+bool TSet_ADDA::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease || !hooks_.start_level_calibration) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const std::array<std::pair<QLabel*, CalibratedChannel>, 4> labels = {
+      {{inputs_[0].calibration, CalibratedChannel::kInput1},
+       {inputs_[1].calibration, CalibratedChannel::kInput2},
+       {outputs_[0].calibration, CalibratedChannel::kOutput1},
+       {outputs_[1].calibration, CalibratedChannel::kOutput2}}};
+  for (const auto& [label, channel] : labels) {
+    if (watched == label) {
+      hooks_.start_level_calibration(channel);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 TSet_ADDA::RateMenu TSet_ADDA::BuildRateMenu(QMenu* parent, WaveDirection direction,
@@ -221,6 +248,7 @@ QWidget* TSet_ADDA::BuildOutputs() {
     row.level->SetRealInc(kOutputDbStep);
     row.level->SetRealMult(kSemitoneFactor);
     row.calibration = new QLabel(box);
+    row.calibration->installEventFilter(this);
     row.calibration->setObjectName("lblOutput" + number + "Cal");
     row.unit = new QLabel(box);
     row.unit->setObjectName("lblOutput" + number + "Unit");
@@ -258,6 +286,7 @@ QWidget* TSet_ADDA::BuildInputs() {
     row.designation->setObjectName("cbxInput" + number);
     row.designation->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     row.calibration = new QLabel(box);
+    row.calibration->installEventFilter(this);
     row.calibration->setObjectName("lblInput" + number + "Cal");
     row.bar = new QProgressBar(box);
     row.bar->setObjectName("pbLevel" + number);

@@ -47,6 +47,10 @@ struct AddaSurroundings {
 
 void ShowAddaMessage(QWidget* parent, const std::string& text);  // a message box
 
+// The channel whose calibration label was clicked to start a level calibration; none from the
+// "Calibrate" menu.
+enum class CalibratedChannel { kNone, kInput1, kInput2, kOutput1, kOutput2 };
+
 // How the window reaches the main window and the user. The dialogs are interactive unless a
 // test answers them (an empty one is the interactive one).
 struct AddaWindowHooks {
@@ -61,6 +65,8 @@ struct AddaWindowHooks {
   std::function<void(QWidget* parent, MixerSide side)> open_mixer;
   // The reference panel's button: the output level calculator; none disables it.
   std::function<void()> open_drive_calculator;
+  // The "Calibrate" menu and the calibration labels; none disables them.
+  std::function<void(CalibratedChannel channel)> start_level_calibration;
 };
 
 // "Audio Interface": the choice of the sound card's play and record devices, their rates and
@@ -115,6 +121,7 @@ class TSet_ADDA : public QWidget {
   void ShowOutputs(const AddaSurroundings& surroundings);
   void ShowInputs(const AddaSurroundings& surroundings);
   void SetLamp(int input, bool lit);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void ChooseDevice(WaveDirection direction, int index);
   void ChooseRate(WaveDirection direction, int index);

@@ -45,6 +45,7 @@ class TDriveCalcForm;
 class TCfgStimForm;
 class TPlotForm;
 class TSet_ADDA;
+enum class CalibratedChannel;
 class WavCompEdit;
 
 // The message boxes the desktop program shows; the texts use "\r" line breaks.
@@ -74,6 +75,8 @@ struct TestFormContext {
   ConfigDialogs config_dialogs = InteractiveConfigDialogs();
   // A data file named at start-up keeps the configuration windows hidden.
   bool started_with_file = false;
+  // The files shipped with the program (the level calibration's measurement configuration).
+  std::filesystem::path resources{};
 };
 
 // The main window: the stimulus, acquisition and post-process choices, the Start/Stop control
@@ -160,6 +163,10 @@ class TTestForm : public QMainWindow {
   void BuildConfigWindows();
   void MeasurePowerAmpGain();
   void FollowGainRun();
+  void StartLevelCalibration(CalibratedChannel channel);
+  int PreselectedTarget(CalibratedChannel channel);
+  void SetAsideResults(const std::filesystem::path& folder);
+  void TakeBackResults(const std::filesystem::path& folder);
   void RefreshConfigWindows();
   void ShowDevicePanels();
   void ShowInputLevels();

@@ -70,6 +70,9 @@ void TTestForm::BuildConfigWindows() {
     RefreshConfigWindows();
   };
   audio_hooks.show_message = show_message;
+  audio_hooks.start_level_calibration = [this](CalibratedChannel channel) {
+    StartLevelCalibration(channel);
+  };
   audio_hooks.open_mixer = [show_message](QWidget* parent, MixerSide side) {
     OpenVolumeControl(parent, side, show_message);
   };

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-namespace vireon::cli {
+namespace vireon {
 
 // The folder of the files shipped with the program: "share/vireon" beside the installed
 // program's folder, else the source tree's resources (a program run from its build tree).
 std::filesystem::path ShippedResources();
 
-}  // namespace vireon::cli
+}  // namespace vireon

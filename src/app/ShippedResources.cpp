@@ -1,8 +1,8 @@
-#include "app/cli/ShippedResources.h"
+#include "app/ShippedResources.h"
 
 #include <system_error>
 
-namespace vireon::cli {
+namespace vireon {
 
 std::filesystem::path ShippedResources() {
   std::error_code error;
@@ -15,4 +15,4 @@ std::filesystem::path ShippedResources() {
   return VIREON_SOURCE_RESOURCES;
 }
 
-}  // namespace vireon::cli
+}  // namespace vireon

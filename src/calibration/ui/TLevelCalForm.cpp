@@ -1,0 +1,210 @@
+#include "calibration/ui/TLevelCalForm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "audio/settings/LevelTexts.h"
+#include "calibration/CalibrationArithmetic.h"
+#include "calibration/CalibrationInstructions.h"
+#include "calibration/CalibrationTargets.h"
+#include "widgets/TEditRealSpin.h"
+
+namespace vireon {
+
+namespace {
+
+constexpr SpinRule kExpectedRule{.min = 1e-6, .max = 1000.0, .step = StepModeT::smLog,
+                                 .step_size = 1.0594630943593};
+constexpr SpinRule kSensitivityRule{.min = 0.00001, .max = 10.0, .step = StepModeT::smLog,
+                                    .step_size = 1.0594630943593, .units = "V/Pa"};
+constexpr SpinRule kFrequencyRule{.min = 10.0, .max = 40000.0, .step = StepModeT::smLog,
+                                  .step_size = 1.0594630943593, .units = "Hz"};
+constexpr SpinRule kPlayLevelRule{.min = -140.0, .max = 0.0, .step = StepModeT::smReal,
+                                  .step_size = 1.0, .eng_units = false, .units = "dB"};
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hooks,
+                             QWidget* parent)
+    : QDialog(parent), calibrations_(calibrations), hooks_(std::move(hooks)) {
+  setObjectName("LevelCalForm");
+  setWindowTitle("VireonFree Level Calibrations");
+  auto* layout = new QHBoxLayout(this);
+
+  auto* left = new QVBoxLayout;
+  layout->addLayout(left);
+  left->addWidget(new QLabel("Wihat To Calibrate", this));
+  targets_ = new QListWidget(this);
+  targets_->setObjectName("lbTargets");
+  for (const CalibrationTarget& target : CalibrationTargets()) {
+    targets_->addItem(Text(std::string(target.entry)));
+  }
+  left->addWidget(targets_);
+  state_ = new QLabel(this);
+  state_->setObjectName("lblState");
+  left->addWidget(state_);
+  auto* invalidate = new QPushButton("(invalidate)", this);
+  invalidate->setObjectName("btnInvalidate");
+  left->addWidget(invalidate);
+
+  auto* right = new QVBoxLayout;
+  layout->addLayout(right);
+  instructions_ = new QPlainTextEdit(this);
+  instructions_->setObjectName("mmInstructions");
+  instructions_->setReadOnly(true);
+  right->addWidget(instructions_);
+  input_mods_ = new QLabel(this);
+  input_mods_->setObjectName("lblInputMods");
+  right->addWidget(input_mods_);
+
+  auto* form = new QFormLayout;
+  right->addLayout(form);
+  as_spl_ = new QRadioButton("as SPL", this);
+  as_spl_->setObjectName("rbAsSpl");
+  as_vrms_ = new QRadioButton("as Vrms", this);
+  as_vrms_->setObjectName("rbAsVrms");
+  auto* references = new QButtonGroup(this);
+  references->addButton(as_spl_);
+  references->addButton(as_vrms_);
+  as_spl_->setChecked(true);
+  auto* reference_row = new QHBoxLayout;
+  reference_row->addWidget(as_spl_);
+  reference_row->addWidget(as_vrms_);
+  form->addRow(reference_row);
+  expected_ = NewEditRealSpin(this, "ersExpected", kExpectedRule);
+  expected_unit_ = new QLabel(this);
+  expected_unit_->setObjectName("lblExpectedUnit");
+  auto* expected_row = new QHBoxLayout;
+  expected_row->addWidget(expected_);
+  expected_row->addWidget(expected_unit_);
+  form->addRow("Expected Value", expected_row);
+  sensitivity_ = NewEditRealSpin(this, "ersSensitivity", kSensitivityRule);
+  sensitivity_->SetRealValue(0.01783);
+  form->addRow("Mic Sensitivity", sensitivity_);
+  frequency_ = NewEditRealSpin(this, "ersTestFreq", kFrequencyRule);
+  frequency_->SetRealValue(1000.0);
+  form->addRow("Test Frequency", frequency_);
+  play_level_ = NewEditRealSpin(this, "ersPlayLevel", kPlayLevelRule);
+  play_level_->SetRealValue(0.0);
+  form->addRow("Play Level", play_level_);
+  enable_outputs_ = new QCheckBox("enable Outputs", this);
+  enable_outputs_->setObjectName("cbEnableOutputs");
+  right->addWidget(enable_outputs_);
+  calibrate_ = new QPushButton("DO CALIBRATE", this);
+  calibrate_->setObjectName("btnDoCalibrate");
+  right->addWidget(calibrate_);
+  overload_ = new QLabel("reduce input !", this);
+  overload_->setObjectName("lblOverload");
+  overload_->setStyleSheet("color: red");
+  overload_->hide();
+  right->addWidget(overload_);
+  result_ = new QLabel(this);
+  result_->setObjectName("lblResult");
+  right->addWidget(result_);
+
+  connect(targets_, &QListWidget::currentRowChanged, this, [this] {
+    if (hooks_.target_chosen) hooks_.target_chosen(Target());
+    ShowTarget();
+  });
+  connect(as_spl_, &QRadioButton::toggled, this, [this] { ShowTarget(); });
+  connect(expected_, &TEditRealSpin::OnValChange, this, [this] { KeepExpected(); });
+  connect(enable_outputs_, &QCheckBox::toggled, this, [this](bool on) {
+    if (hooks_.enable_outputs) hooks_.enable_outputs(on);
+  });
+  connect(calibrate_, &QPushButton::clicked, this, [this] { DoCalibrate(); });
+  // A lower play level is the user's answer to the warning; the next calibration tells anew.
+  connect(play_level_, &TEditRealSpin::OnValChange, overload_, &QLabel::hide);
+  connect(invalidate, &QPushButton::clicked, this, [this] { Invalidate(); });
+  SelectTarget(0);
+}
+
+void TLevelCalForm::SelectTarget(int target) {
+  if (targets_->currentRow() == target) {
+    ShowTarget();
+    return;
+  }
+  targets_->setCurrentRow(target);
+}
+
+int TLevelCalForm::Target() const { return std::max(targets_->currentRow(), 0); }
+
+bool TLevelCalForm::AsSpl() const { return as_spl_->isChecked(); }
+
+// The expected value stays the one last entered in the unit the target now asks for.
+void TLevelCalForm::ShowTarget() {
+  const CalibrationTarget& target = TargetAt(Target());
+  const bool microphone = target.kind == TargetKind::kMicrophone;
+  as_spl_->setVisible(microphone);
+  as_vrms_->setVisible(microphone);
+  sensitivity_->setEnabled(microphone && !AsSpl());
+  shown_as_spl_ = microphone && AsSpl();
+  expected_unit_->setText(Text(ExpectedUnit(target.kind, AsSpl())));
+  expected_->SetRealValue(shown_as_spl_ ? expected_spl_ : expected_vrms_);
+  QStringList lines;
+  for (const std::string& line : InstructionLines(target.kind)) lines << Text(line);
+  instructions_->setPlainText(lines.join('\n'));
+  input_mods_->setStyleSheet({});
+  if (microphone) {
+    const std::string file = hooks_.microphone_file ? hooks_.microphone_file(target.input) : "";
+    input_mods_->setText(file.empty() ? "-no mic corr. file-" : Text(file));
+    if (file.empty()) input_mods_->setStyleSheet("color: red");
+  } else if (target.kind == TargetKind::kProbe) {
+    const double ohms = hooks_.probe_ohms ? hooks_.probe_ohms(target.input) : 0.0;
+    input_mods_->setText(Text("Impedance = " + DisplayNumber(ohms)));
+  } else {
+    input_mods_->clear();
+  }
+  calibrate_->setEnabled(target.kind != TargetKind::kBalance);
+  result_->clear();
+  ShowState();
+}
+
+void TLevelCalForm::ShowState() {
+  const TargetCalibration calibration = calibrations_.CalibrationOf(Target());
+  state_->setText(Text(CalibrationStateText(calibration.calibrated, calibration.value)));
+  state_->setStyleSheet(calibration.calibrated ? "color: blue" : "color: black");
+}
+
+void TLevelCalForm::KeepExpected() {
+  (shown_as_spl_ ? expected_spl_ : expected_vrms_) = expected_->RealValue();
+}
+
+void TLevelCalForm::DoCalibrate() {
+  if (!hooks_.calibrate) return;
+  const CalibrationRequest request{
+      .target = Target(),
+      .expected = expected_->RealValue(),
+      .reference = AsSpl() ? MicrophoneReference::kAsSpl : MicrophoneReference::kAsVrms,
+      .sensitivity = sensitivity_->RealValue(),
+      .frequency = frequency_->RealValue(),
+      .play_level_db = play_level_->RealValue()};
+  const CalibrationResult result = hooks_.calibrate(request);
+  overload_->setVisible(result.outcome == CalibrationResult::Outcome::kOverload);
+  frequency_->SetRealValue(result.test_frequency > 0 ? result.test_frequency : request.frequency);
+  if (result.outcome == CalibrationResult::Outcome::kCalibrated) {
+    result_->setText(Text("reading " + DisplayNumber(result.reading_db) + " dB"));
+    if (hooks_.changed) hooks_.changed();
+  } else if (result.outcome == CalibrationResult::Outcome::kNotMeasured) {
+    result_->setText(Text(result.message));
+  }
+  ShowState();
+}
+
+void TLevelCalForm::Invalidate() {
+  calibrations_.Invalidate(Target());
+  calibrations_.SaveCalibrations();
+  if (hooks_.changed) hooks_.changed();
+  ShowState();
+}
+
+}  // namespace vireon

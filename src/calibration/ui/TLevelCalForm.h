@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "calibration/LevelCalibrations.h"
+#include "program/LevelCalibrationRun.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vireon {
+
+class TEditRealSpin;
+
+// How the calibration window reaches the measurement and the rest of the program.
+struct LevelCalHooks {
+  // Measures and applies "DO CALIBRATE"; the calibration file is written by the run.
+  std::function<CalibrationResult(const CalibrationRequest&)> calibrate{};
+  // A target was chosen: the input it calibrates is used in its role from now on.
+  std::function<void(int target)> target_chosen{};
+  // "[input mods]" of an input target: the microphone correction file's name (empty: none) or
+  // the probe resistor's value in ohms.
+  std::function<std::string(int input)> microphone_file{};
+  std::function<double(int input)> probe_ohms{};
+  // "enable Outputs".
+  std::function<void(bool enabled)> enable_outputs{};
+  // A calibration changed (or was invalidated): the labels and output scales follow.
+  std::function<void()> changed{};
+};
+
+// "VireonFree Level Calibrations": the targets, their instructions, the expected value and the
+// test tone, "DO CALIBRATE" and "(invalidate)".
+class TLevelCalForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hooks, QWidget* parent = nullptr);
+
+  void SelectTarget(int target);
+  int Target() const;
+
+ private:
+  void ShowTarget();
+  void ShowState();
+  void DoCalibrate();
+  void Invalidate();
+  bool AsSpl() const;
+  void KeepExpected();
+
+  LevelCalibrations& calibrations_;
+  LevelCalHooks hooks_;
+  QListWidget* targets_;
+  QPlainTextEdit* instructions_;
+  QLabel* input_mods_;
+  QRadioButton* as_spl_;
+  QRadioButton* as_vrms_;
+  TEditRealSpin* expected_;
+  QLabel* expected_unit_;
+  TEditRealSpin* sensitivity_;
+  TEditRealSpin* frequency_;
+  TEditRealSpin* play_level_;
+  QCheckBox* enable_outputs_;
+  QPushButton* calibrate_;
+  QLabel* state_;
+  QLabel* result_;
+  QLabel* overload_;
+  // The last expected values in each unit, so switching targets keeps what was entered.
+  double expected_vrms_ = 1.0;
+  double expected_spl_ = 94.0;
+  bool shown_as_spl_ = false;
+};
+
+}  // namespace vireon

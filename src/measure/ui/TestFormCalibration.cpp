@@ -1,0 +1,151 @@
+// The main window's level calibration: the workspace set aside, the calibration window over the
+// calibration's own measurement configuration, and the workspace put back.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "audio/settings/InputDesignation.h"
+#include "audio/ui/TSet_ADDA.h"
+#include "calibration/CalibrationFileNames.h"
+#include "calibration/CalibrationTargets.h"
+#include "calibration/ui/TLevelCalForm.h"
+#include "common/Notices.h"
+#include "files/FileIO_Data.h"
+#include "measure/ui/TCfgAcqForm.h"
+#include "measure/ui/TestForm.h"
+#include "program/LevelCalibrationRun.h"
+#include "stimulus/ui/TCfgStimForm.h"
+
+namespace vireon {
+
+namespace {
+
+constexpr double kCalibrationTimeoutSeconds = 20.0;
+constexpr const char* kFrequencyResultFile = "BUdata.vr2";
+constexpr const char* kTimeResultFile = "BUdataT.vr2";
+constexpr const char* kSetAsideConfigFile = "SaveConfig.ini";
+
+// An empty record leaves no file behind.
+void SaveOrRemove(const std::filesystem::path& file, const TDataMeas* record, Notices& notices) {
+  std::error_code error;
+  if (record == nullptr || record->FNumPoints <= 0) {
+    std::filesystem::remove(file, error);
+    return;
+  }
+  CollectedMessages messages;
+  if (!SaveDataFile(file, *record, false, messages)) {
+    for (const std::string& text : messages.Texts()) notices.Notice(text);
+  }
+}
+
+}  // namespace
+
+int TTestForm::PreselectedTarget(CalibratedChannel channel) {
+  const TADDASettings& settings = station_.Audio().Settings();
+  switch (channel) {
+    case CalibratedChannel::kInput1:
+    case CalibratedChannel::kInput2: {
+      const int input = channel == CalibratedChannel::kInput1 ? 1 : 2;
+      const int slot = CalibrationSlotOf(input == 1 ? settings.InSel1 : settings.InSel2);
+      return slot < 0 ? 0 : InputTarget(input, slot).index;
+    }
+    case CalibratedChannel::kOutput1:
+      return kOutput1Target;
+    case CalibratedChannel::kOutput2:
+      return kOutput2Target;
+    case CalibratedChannel::kNone:
+      break;
+  }
+  return 0;
+}
+
+void TTestForm::SetAsideResults(const std::filesystem::path& folder) {
+  Notices& notices = Controller().NoticeLog();
+  SaveOrRemove(folder / kFrequencyResultFile, display_ ? display_->FrequencyResult() : nullptr,
+               notices);
+  SaveOrRemove(folder / kTimeResultFile, display_ ? display_->TimeResult() : nullptr, notices);
+}
+
+void TTestForm::TakeBackResults(const std::filesystem::path& folder) {
+  if (!display_) return;
+  TDataMeas frequency;
+  TDataMeas time;
+  CollectedMessages messages;
+  const FileContext files;
+  LoadDataFile(folder / kFrequencyResultFile, frequency, false, false, files, messages);
+  LoadDataFile(folder / kTimeResultFile, time, false, false, files, messages);
+  display_->TakeResults(frequency, time);
+  RedrawPlots();
+}
+
+// The calibration measures with "Tones1k.ini" and the inputs in the calibrated roles; whatever
+// the user had is set aside in the calibration folder first and put back when the window
+// closes, so that only the new calibration values remain.
+void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
+  const std::filesystem::path tones =
+      RunConfigurationFile(context_.data_directory, context_.resources, kToneConfigurationName);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(tones, error)) {
+    context_.show_message(this, "The calibration's measurement \"" +
+                                    std::string(kToneConfigurationName) + "\" is missing");
+    return;
+  }
+  if (Controller().Running()) sbStopClick();
+  const std::filesystem::path folder =
+      CalibrationFileToWrite(context_.data_directory, kSetAsideConfigFile).parent_path();
+  std::filesystem::create_directories(folder, error);
+  SetAsideResults(folder);
+  if (!SaveSoftwareConfig(folder / kSetAsideConfigFile)) return;
+  const int input1 = station_.Audio().Soundcards().input1_designation;
+  const int input2 = station_.Audio().Soundcards().input2_designation;
+  const bool audio_shown = audio_window_->isVisible();
+  const bool stimulus_shown = stimulus_window_->isVisible();
+  const bool acquisition_shown = acquisition_window_->isVisible();
+  for (QWidget* window : {static_cast<QWidget*>(audio_window_),
+                          static_cast<QWidget*>(stimulus_window_),
+                          static_cast<QWidget*>(acquisition_window_)}) {
+    window->hide();
+  }
+  LoadSoftwareConfig(tones);
+
+  LevelCalHooks hooks;
+  hooks.calibrate = [this](const CalibrationRequest& request) {
+    const CalibrationResult result =
+        RunLevelCalibration(station_, request, kCalibrationTimeoutSeconds);
+    RedrawPlots();
+    return result;
+  };
+  hooks.target_chosen = [this](int target) {
+    const CalibrationTarget& chosen = TargetAt(target);
+    if (chosen.input == 0) return;
+    int designations[] = {station_.Audio().Soundcards().input1_designation,
+                          station_.Audio().Soundcards().input2_designation};
+    // Each input's four targets follow the slots' order: Mic1, Mic2, Probe1, Probe2.
+    designations[chosen.input - 1] = ListIndexOfCalibrationSlot(target % 4);
+    station_.Audio().SetInputDesignations(designations[0], designations[1]);
+  };
+  hooks.probe_ohms = [](int input) {
+    const AddaSurroundings defaults;
+    return input == 1 ? defaults.probe1_ohms : defaults.probe2_ohms;
+  };
+  hooks.enable_outputs = [this](bool enabled) {
+    station_.Stimulus().output1_enabled = station_.Stimulus().output2_enabled = enabled;
+    ApplyOutputLevels();
+  };
+  hooks.changed = [this] { station_.ApplyOutputCalibrations(); };
+  TLevelCalForm form(station_.Calibrations(), std::move(hooks), this);
+  form.SelectTarget(PreselectedTarget(channel));
+  form.exec();
+
+  if (Controller().Running()) sbStopClick();
+  LoadSoftwareConfig(folder / kSetAsideConfigFile);
+  station_.Audio().SetInputDesignations(input1, input2);
+  TakeBackResults(folder);
+  audio_window_->setVisible(audio_shown);
+  stimulus_window_->setVisible(stimulus_shown);
+  acquisition_window_->setVisible(acquisition_shown);
+  audio_window_->Refresh();
+}
+
+}  // namespace vireon
