@@ -4,6 +4,7 @@
 
 #include "record/AcqType.h"
 #include "record/DataObj.h"
+#include "record/FullCorrectionTable.h"
 #include "record/InputCorrection.h"
 
 namespace vireon {
@@ -39,6 +40,7 @@ struct AnalysisContext {
   CrossSpectrumAccumulator CrossSpectra;
   DecayWeights Decay;
   InputCorrection Correction;  // none: every channel uncorrected
+  FullCorrectionSource FullCorrection;  // none: no full-resolution tables
 };
 
 }  // namespace vireon

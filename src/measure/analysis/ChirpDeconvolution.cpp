@@ -120,13 +120,34 @@ void SetImpulse(TDataMeas& record, DataArray samples, std::int32_t converter_del
   record.FEndX = fs > 0 ? (n - 1) / fs + record.FStartTime : record.FStartTime;
 }
 
-// Bins 1..n/2 multiplied by the correction of the channel's input kind (microphones 1 and 2).
-void CorrectMicrophone(Spectrum& s, std::uint8_t input_kind, std::span<const double> frequencies,
+// Bins 1..n/2 multiplied (complex) by a full-resolution table of the n-point transform.
+void MultiplyBins(Spectrum& s, const TFullMicDat& table) {
+  const std::size_t bins = std::min(s.re.size() / 2 + 1, table.Re.size());
+  for (std::size_t k = 1; k < bins; ++k) {
+    const std::complex<double> c =
+        std::complex(s.re[k], s.im[k]) * std::complex(table.Re[k], table.Im[k]);
+    s.re[k] = c.real();
+    s.im[k] = c.imag();
+  }
+}
+
+// A microphone channel (input kinds 0 and 1) with its own correction file divides it out.
+void CorrectMicrophone(Spectrum& s, std::uint8_t input_kind, std::int32_t n, double fs,
                        const AnalysisContext& context) {
-  if (input_kind > 1) return;
-  const std::size_t bins = frequencies.size() - 1;
-  ApplyInputCorrection(std::span(s.re).subspan(1, bins), std::span(s.im).subspan(1, bins),
-                       input_kind, frequencies.subspan(1), context.Correction);
+  if (input_kind > 1 || !context.FullCorrection) return;
+  const TFullMicDat* table =
+      context.FullCorrection(input_kind == 0 ? FullCorrectionInstance::kMic1
+                                             : FullCorrectionInstance::kMic2,
+                             n, static_cast<std::int32_t>(fs));
+  if (table) MultiplyBins(s, *table);
+}
+
+// "use Late Normalize": the measured channel divided by a stored response as well.
+void LateNormalize(Spectrum& a, std::int32_t n, double fs, const AnalysisContext& context) {
+  if (!context.FullCorrection) return;
+  const TFullMicDat* table =
+      context.FullCorrection(FullCorrectionInstance::kLateNormalize, n, static_cast<std::int32_t>(fs));
+  if (table) MultiplyBins(a, *table);
 }
 
 struct PolarBin {
@@ -424,9 +445,10 @@ bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
     // wire's.
     b = IdealChannelB(*ideal, a, b);
   } else {
-    CorrectMicrophone(b, pass.FFields[1].InputKind, freq, context);
+    CorrectMicrophone(b, pass.FFields[1].InputKind, n, fs, context);
   }
-  CorrectMicrophone(a, pass.FFields[0].InputKind, freq, context);
+  CorrectMicrophone(a, pass.FFields[0].InputKind, n, fs, context);
+  LateNormalize(a, n, fs, context);
 
   if (pass.FWindowType == 0) {
     AverageDirectResponse(a, b, freq, pass, freq_rec, context);
