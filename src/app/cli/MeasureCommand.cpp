@@ -47,6 +47,12 @@ int Measure(const MeasureOptions& options) {
   MeasuringStation station =
       OpenCommandStation(opened, options.devices, settings, DataDirectory(environment));
   MeasurementController& controller = station.Controller();
+  for (const int input : {0, 1}) {
+    const std::optional<std::string> message = controller.Corrections().ReadConfigured(
+        input, settings.mic_files[static_cast<std::size_t>(input)], FileContext{},
+        controller.NoticeLog());
+    if (message) PrintMessage(*message);
+  }
   controller.Formats() = settings.acquisition_formats;
   controller.Extras() = settings.acquisition_extras;
   controller.Tracking() = settings.tracking;

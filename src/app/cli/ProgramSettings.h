@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "app/cli/SettingsOptions.h"
 #include "program/ProgramConfiguration.h"
 #include "stimulus/AcquisitionCompatibility.h"
@@ -18,6 +21,8 @@ struct ProgramSettings {
   ProgramPreferences preferences;
   DataFolders folders;
   PlotDefaults plot_defaults;
+  // "Mic1FileName", "Mic2FileName": loaded into the measuring station's correction files.
+  std::array<std::string, 2> mic_files;
 
   ConfiguredValues Values() {
     return {

@@ -26,8 +26,10 @@
 #include "program/MeasuringStation.h"
 #include "program/ProgramConfiguration.h"
 #include "record/DataObj.h"
+#include "record/InputCorrection.h"
 #include "record/RecordDefaults.h"
 #include "stimulus/tones/ToneSet.h"
+#include "widgets/StandardDialogs.h"
 
 class QAction;
 class QComboBox;
@@ -44,6 +46,9 @@ class TCfgStimForm;
 class TPlotForm;
 class TSet_ADDA;
 class WavCompEdit;
+
+// Shows a window application-modal until it is closed.
+void ShowModally(TPlotForm& window);
 
 // The message boxes the desktop program shows; the texts use "\r" line breaks.
 void ShowOkMessage(QWidget* parent, const std::string& text);
@@ -72,6 +77,11 @@ struct TestFormContext {
   ConfigDialogs config_dialogs = InteractiveConfigDialogs();
   // A data file named at start-up keeps the configuration windows hidden.
   bool started_with_file = false;
+  // "Load Data for Mic #1"/"#2": the correction file; none when cancelled.
+  std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
+      choose_correction_file = AskForFile;
+  // Shows the correction curve's window and returns once the user has closed it.
+  std::function<void(TPlotForm& window)> show_correction_curve = ShowModally;
 };
 
 // The main window: the stimulus, acquisition and post-process choices, the Start/Stop control
@@ -160,6 +170,13 @@ class TTestForm : public QMainWindow {
   void ShowDevicePanels();
   void ShowInputLevels();
   void BuildBackdrop();
+  // The microphone correction files: "Load..." and "View" per input, and the configuration's
+  // "Mic1FileName"/"Mic2FileName".
+  void BuildMicCorrectionMenu();
+  void LoadMicFile(int input);
+  void ViewMicFile(int input);
+  void ReadMicFileSetting(int input, const std::string& name);
+  void ShowCorrectionCurve(const std::string& name, TDataMeas& curve, const MicCorrectionSet& set);
   void OpenToneEditor(int channel);
   void OpenStepEditor(int channel);
   void SelectBackdrop();

@@ -39,6 +39,12 @@ void TTestForm::BuildConfigWindows() {
     RefreshConfigWindows();
   };
   audio_hooks.show_message = show_message;
+  audio_hooks.surroundings = [this] {
+    AddaSurroundings surroundings;
+    surroundings.mic1_file = Controller().Corrections().Mic(0).FileName;
+    surroundings.mic2_file = Controller().Corrections().Mic(1).FileName;
+    return surroundings;
+  };
   audio_hooks.open_mixer = [show_message](QWidget* parent, MixerSide side) {
     OpenVolumeControl(parent, side, show_message);
   };
