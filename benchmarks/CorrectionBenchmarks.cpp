@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "common/AtomicFile.h"
 #include "files/MicCorrectionFile.h"
-#include "ScratchFolder.h"
 
 namespace vireon {
 namespace {

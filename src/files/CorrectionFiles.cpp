@@ -70,20 +70,18 @@ std::optional<std::complex<double>> CorrectionFiles::GridCorrection(std::uint8_t
 }
 
 const TFullMicDat* CorrectionFiles::FullTable(FullCorrectionInstance instance,
-                                              const std::string& late_file,
-                                              std::int32_t fft_length, std::int32_t sample_rate,
-                                              MessageSink& messages, Notices& notices) {
+                                              const std::string& late_file, std::int32_t fft_length,
+                                              std::int32_t sample_rate, MessageSink& messages,
+                                              Notices& notices) {
   const std::size_t slot = InstanceSlot(instance);
-  const std::string& name = instance == FullCorrectionInstance::kLateNormalize
-                                ? late_file
-                                : mics_[slot].FileName;
+  const std::string& name =
+      instance == FullCorrectionInstance::kLateNormalize ? late_file : mics_[slot].FileName;
   if (name.empty()) return nullptr;
   TFullMicDat& table = full_[slot];
   if (FullCorrectionValid(table, name, fft_length, sample_rate)) return &table;
   const BuildKey key{name, fft_length, sample_rate};
   if (failed_[slot] == key) return nullptr;
-  if (!BuildFullCorrection(PathOf(name), name, fft_length, sample_rate, table, messages,
-                           notices)) {
+  if (!BuildFullCorrection(PathOf(name), name, fft_length, sample_rate, table, messages, notices)) {
     failed_[slot] = key;
     return nullptr;
   }

@@ -16,8 +16,8 @@ constexpr std::size_t kLongestDataLine = 60;
 constexpr std::string_view kSeparators = "\t ,;";
 
 bool IsDataLine(std::string_view line) {
-  return !line.empty() && (std::isdigit(static_cast<unsigned char>(line.front())) != 0 ||
-                           line.front() == '.');
+  return !line.empty() &&
+         (std::isdigit(static_cast<unsigned char>(line.front())) != 0 || line.front() == '.');
 }
 
 // The line up to the end of its third number: these files may carry further columns.

@@ -64,9 +64,8 @@ ResponsePoints PointsOf(const TDataMeas& record) {
   const auto n = static_cast<std::size_t>(std::max(record.FNumPoints, 0));
   const auto column = [&](int c) {
     const DataArray& values = record.FFields[static_cast<std::size_t>(c)].Values;
-    return std::vector<double>(values.begin(),
-                               values.begin() + static_cast<std::ptrdiff_t>(
-                                                    std::min(n, values.size())));
+    return std::vector<double>(
+        values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(n, values.size())));
   };
   return {column(0), column(1), column(2)};
 }
@@ -122,10 +121,8 @@ void ExtendDownwards(ResponsePoints& points) {
     below.phase_deg.push_back(points.phase_deg.front());
   }
   points.freq.insert(points.freq.begin(), below.freq.begin(), below.freq.end());
-  points.magnitude.insert(points.magnitude.begin(), below.magnitude.begin(),
-                          below.magnitude.end());
-  points.phase_deg.insert(points.phase_deg.begin(), below.phase_deg.begin(),
-                          below.phase_deg.end());
+  points.magnitude.insert(points.magnitude.begin(), below.magnitude.begin(), below.magnitude.end());
+  points.phase_deg.insert(points.phase_deg.begin(), below.phase_deg.begin(), below.phase_deg.end());
 }
 
 // The work record shows the response the table divides out, |R|/|R(1 kHz)| and arg R, on the
@@ -175,8 +172,7 @@ std::optional<MicCorrectionSet> LoadMicCorrection(const std::filesystem::path& f
   for (std::complex<double>& c : correction) c = Reciprocal(c);
 
   // Normalised on the table itself, so that it reads exactly 1 at 1 kHz.
-  const double at_reference =
-      std::abs(CorrectionTable::Through(correction).At(kReferenceHz));
+  const double at_reference = std::abs(CorrectionTable::Through(correction).At(kReferenceHz));
   const double gain = at_reference > 0 && std::isfinite(at_reference) ? at_reference : 1.0;
   for (std::complex<double>& c : correction) c /= gain;
 

@@ -39,7 +39,7 @@ struct AnalysisContext {
   double PascalLevelFactor = 2e-5;    // applied to "Pa" channels of the two-channel spectrum
   CrossSpectrumAccumulator CrossSpectra;
   DecayWeights Decay;
-  InputCorrection Correction;  // none: every channel uncorrected
+  InputCorrection Correction;           // none: every channel uncorrected
   FullCorrectionSource FullCorrection;  // none: no full-resolution tables
 };
 

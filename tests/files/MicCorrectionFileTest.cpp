@@ -93,8 +93,9 @@ TEST_F(MicCorrectionFileTest, AboveItsLastPointTheResponseFallsSixDbPerOctave) {
   ASSERT_EQ(work_.FNumPoints, 2000);
   EXPECT_DOUBLE_EQ(work_.FEndX, 200000.0);
   EXPECT_DOUBLE_EQ(work_.FViewStart, 5.0);
-  const double at_40k = work_.FFields[1].Values[static_cast<std::size_t>(
-      std::trunc(CorrectionTable::Position(40000.0)))];
+  const double at_40k =
+      work_.FFields[1]
+          .Values[static_cast<std::size_t>(std::trunc(CorrectionTable::Position(40000.0)))];
   EXPECT_NEAR(20 * std::log10(at_40k), -6.0206, 0.05);
 }
 
@@ -102,7 +103,8 @@ TEST_F(MicCorrectionFileTest, ATitleWithoutDataIsAFlatUnityCurve) {
   const auto set = Load("\"no data\"\r\n");
   ASSERT_TRUE(set);
   EXPECT_DOUBLE_EQ(set->RefMagnitude, 1.0);
-  for (const double f : {5.0, 1000.0, 150000.0}) EXPECT_NEAR(std::abs(set->Table.At(f) - 1.0), 0, 1e-12);
+  for (const double f : {5.0, 1000.0, 150000.0})
+    EXPECT_NEAR(std::abs(set->Table.At(f) - 1.0), 0, 1e-12);
   // Two points are below what the response importer takes as a curve.
   EXPECT_FALSE(Load("1000 0 0\r\n2000 6 0\r\n"));
 }
@@ -122,10 +124,11 @@ TEST_F(MicCorrectionFileTest, GridTableDividesTheResponseOutNormalisedAtOneKiloh
 }
 
 TEST_F(MicCorrectionFileTest, CorrectionTextReadsDataLinesAndRefusesRepeatsAndLongLines) {
-  const auto text = ReadCorrectionText(Write("a.dat", "Title\r\nSens 12.3mV/Pa\r\n"
-                                                      "-5 1 1\r\n0 1 2\r\n"
-                                                      "100\t-1.5 10 99\r\n"
-                                                      ".5E3,2;-20\r\n"),
+  const auto text = ReadCorrectionText(Write("a.dat",
+                                             "Title\r\nSens 12.3mV/Pa\r\n"
+                                             "-5 1 1\r\n0 1 2\r\n"
+                                             "100\t-1.5 10 99\r\n"
+                                             ".5E3,2;-20\r\n"),
                                        messages_);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->Header1, "Title");
@@ -136,7 +139,8 @@ TEST_F(MicCorrectionFileTest, CorrectionTextReadsDataLinesAndRefusesRepeatsAndLo
   EXPECT_EQ(text->Level[0], static_cast<double>(-1.5f));
   EXPECT_TRUE(messages_.Texts().empty());
 
-  for (const std::string& bad : std::vector<std::string>{"100 0 0\r\n100 1 0\r\n", std::string(), "100 x\r\n",
+  for (const std::string& bad :
+       std::vector<std::string>{"100 0 0\r\n100 1 0\r\n", std::string(), "100 x\r\n",
                                 "100 0 0 " + std::string(60, '0') + "\r\n"}) {
     CollectedMessages messages;
     EXPECT_FALSE(ReadCorrectionText(Write("b.dat", bad), messages)) << bad;

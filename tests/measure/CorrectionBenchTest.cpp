@@ -33,11 +33,12 @@ Errors Compare(const TDataMeas& response, std::complex<double> (*truth)(double))
   const DataArray& x = response.FFields[0].Values;
   for (std::size_t k = 0; k < x.size(); ++k) {
     if (x[k] < 30.0 || x[k] > 15000.0) continue;
-    const std::complex<double> measured =
-        std::polar(response.FFields[1].Values[k], response.FFields[2].Values[k] * std::numbers::pi / 180);
+    const std::complex<double> measured = std::polar(
+        response.FFields[1].Values[k], response.FFields[2].Values[k] * std::numbers::pi / 180);
     const std::complex<double> ratio = measured / truth(x[k]);
     errors.magnitude_db = std::max(errors.magnitude_db, std::abs(20 * std::log10(std::abs(ratio))));
-    errors.phase_deg = std::max(errors.phase_deg, std::abs(std::arg(ratio)) * 180 / std::numbers::pi);
+    errors.phase_deg =
+        std::max(errors.phase_deg, std::abs(std::arg(ratio)) * 180 / std::numbers::pi);
     ++errors.bins;
   }
   return errors;

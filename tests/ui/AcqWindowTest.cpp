@@ -40,12 +40,11 @@ class AcqWindow : public ::testing::Test {
         form_(Controller(), Hooks()) {}
 
   CfgAcqHooks Hooks() {
-    return {.changed = [this] { ++changes_; },
-            .find_window_edges = [this] { ++edge_searches_; },
-            .restart_averages = [this] { ++restarts_; },
-            .choose_late_eq_file = [this](QWidget*, const FileQuestion&) {
-              return late_eq_answer_;
-            }};
+    return {
+        .changed = [this] { ++changes_; },
+        .find_window_edges = [this] { ++edge_searches_; },
+        .restart_averages = [this] { ++restarts_; },
+        .choose_late_eq_file = [this](QWidget*, const FileQuestion&) { return late_eq_answer_; }};
   }
 
   MeasurementController& Controller() { return station_.Controller(); }

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/CorrectionCurves.h"
 #include "MainWindowFixture.h"
 #include "common/AtomicFile.h"
 #include "files/CorrectionFileNames.h"
 #include "files/CorrectionFiles.h"
-#include "../support/CorrectionCurves.h"
 
 namespace vireon {
 namespace {
@@ -54,7 +54,8 @@ TEST_F(MicCorrectionWindow, LoadCopiesTheFileShowsItsCurveAndTakesItForTheInput)
   // The audio interface's input lists name the file.
   bool listed = false;
   for (QComboBox* box : form_.AudioWindow().findChildren<QComboBox*>()) {
-    for (int i = 0; i < box->count(); ++i) listed = listed || box->itemText(i) == "Mic 2 (sixdb.frd)";
+    for (int i = 0; i < box->count(); ++i)
+      listed = listed || box->itemText(i) == "Mic 2 (sixdb.frd)";
   }
   EXPECT_TRUE(listed);
 
@@ -90,8 +91,7 @@ TEST_F(MicCorrectionWindow, TheHardwareConfigurationKeepsAndReadsTheFileNames) {
   correction_file_answer_ = Elsewhere("good.frd", SixDb());
   MenuItem("LoadMic1")->trigger();
   ASSERT_TRUE(form_.SaveHardwareConfig(folder_ / "saved.hdi"));
-  EXPECT_NE(ReadWholeFile(folder_ / "saved.hdi")->find("Mic1FileName=good.frd"),
-            std::string::npos);
+  EXPECT_NE(ReadWholeFile(folder_ / "saved.hdi")->find("Mic1FileName=good.frd"), std::string::npos);
 
   WriteFileAtomically(folder_ / "bad.frd", "1000 0\r\n");
   WriteFileAtomically(folder_ / "other.hdi",

@@ -405,12 +405,12 @@ void TCfgAcqForm::BuildChirpAndIsolation() {
 
 void TCfgAcqForm::bbChooseLateEQClick() {
   AcquisitionSettings& settings = controller_.Acquisition();
-  const FileQuestion question{
-      .title = "Select the Late Normalize response file",
-      .filter = "QM ASCII FreqResp (*.frd)|*.frd|QM Mic files (*.dat)|*.dat|"
-                "general ASCII FreqResp *.*|*.*|",
-      .default_extension = "frd",
-      .proposed = std::filesystem::path(settings.late_eq_file)};
+  const FileQuestion question{.title = "Select the Late Normalize response file",
+                              .filter =
+                                  "QM ASCII FreqResp (*.frd)|*.frd|QM Mic files (*.dat)|*.dat|"
+                                  "general ASCII FreqResp *.*|*.*|",
+                              .default_extension = "frd",
+                              .proposed = std::filesystem::path(settings.late_eq_file)};
   const std::optional<std::filesystem::path> file = hooks_.choose_late_eq_file(this, question);
   if (!file) return;
   settings.late_eq_file = file->string();

@@ -97,9 +97,9 @@ void TTestForm::ViewMicFile(int input) {
   const std::string name = files.Mic(input).FileName;
   TDataMeas curve;
   const std::optional<MicCorrectionSet> set =
-      name.empty() ? std::nullopt
-                   : LoadMicCorrection(files.PathOf(name), curve, FileContext{},
-                                       Controller().NoticeLog());
+      name.empty()
+          ? std::nullopt
+          : LoadMicCorrection(files.PathOf(name), curve, FileContext{}, Controller().NoticeLog());
   if (!set) {
     Controller().NoticeLog().Notice(kCorrectionNotLoaded);
     return;
@@ -109,8 +109,8 @@ void TTestForm::ViewMicFile(int input) {
 
 void TTestForm::ReadMicFileSetting(int input, const std::string& name) {
   if (Controller().Running()) return;
-  const std::optional<std::string> message =
-      Controller().Corrections().ReadConfigured(input, name, FileContext{}, Controller().NoticeLog());
+  const std::optional<std::string> message = Controller().Corrections().ReadConfigured(
+      input, name, FileContext{}, Controller().NoticeLog());
   if (message) context_.show_message(this, *message);
   if (audio_window_ != nullptr) audio_window_->Refresh();
 }
