@@ -79,7 +79,10 @@ const TFullMicDat* CorrectionFiles::FullTable(FullCorrectionInstance instance,
   if (name.empty()) return nullptr;
   TFullMicDat& table = full_[slot];
   if (FullCorrectionValid(table, name, fft_length, sample_rate)) return &table;
-  const BuildKey key{name, fft_length, sample_rate};
+  std::error_code error;
+  const std::filesystem::path file = PathOf(name);
+  const BuildKey key{name, std::filesystem::last_write_time(file, error),
+                     std::filesystem::file_size(file, error), fft_length, sample_rate};
   if (failed_[slot] == key) return nullptr;
   if (!BuildFullCorrection(PathOf(name), name, fft_length, sample_rate, table, messages, notices)) {
     failed_[slot] = key;

@@ -51,6 +51,9 @@ class CorrectionFiles {
  private:
   struct BuildKey {
     std::string name;
+    // A mended file is read again.
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
     std::int32_t fft_length = 0;
     std::int32_t sample_rate = 0;
     bool operator==(const BuildKey&) const = default;

@@ -209,6 +209,23 @@ TEST_F(MicCorrectionFileTest, FullTablesAreReusedAndRebuiltLazily) {
   EXPECT_TRUE(messages_.Texts().empty());
 }
 
+// A late normalisation file that does not read says so once, not with every pass, and is read
+// again once it has been mended.
+TEST_F(MicCorrectionFileTest, AFileThatDoesNotReadIsReportedOnceUntilItChanges) {
+  CorrectionFiles files(folder_.Path());
+  Write("room.frd", "100 0 0\r\n100 1 0\r\n");
+  const auto late = [&] {
+    return files.FullTable(FullCorrectionInstance::kLateNormalize, "room.frd", 4096, 48000,
+                           messages_, notices_);
+  };
+  EXPECT_EQ(late(), nullptr);
+  EXPECT_EQ(late(), nullptr);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"file load error!"});
+  Write("room.frd", CorrectionFileText(PlusSixDb, 10, 24000, 3));
+  ASSERT_NE(late(), nullptr);
+  EXPECT_NEAR(late()->Re[50], 1.0, 1e-6);
+}
+
 // What the configuration names: an empty name clears, a missing file changes nothing, a file that
 // does not load leaves the input as it was with the configuration's message.
 TEST_F(MicCorrectionFileTest, ConfiguredNamesLoadClearOrLeaveTheInput) {

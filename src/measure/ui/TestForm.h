@@ -127,6 +127,8 @@ class TTestForm : public QMainWindow {
   bool SaveHardwareConfig(const std::filesystem::path& file);
   ProgramConfiguration& Configuration() { return configuration_; }
   QWidget& AudioWindow();  // "Audio Interface"
+  // "Load..." of input 0 or 1's microphone correction file, as its menu item does.
+  void LoadMicFile(int input);
   ProgramPreferences& Preferences() { return preferences_; }
 
  protected:
@@ -170,10 +172,9 @@ class TTestForm : public QMainWindow {
   void ShowDevicePanels();
   void ShowInputLevels();
   void BuildBackdrop();
-  // The microphone correction files: "Load..." and "View" per input, and the configuration's
-  // "Mic1FileName"/"Mic2FileName".
+  // The microphone correction files: the "Mic Data" menu with "Load..." and "View" per input,
+  // and the configuration's "Mic1FileName"/"Mic2FileName".
   void BuildMicCorrectionMenu();
-  void LoadMicFile(int input);
   void ViewMicFile(int input);
   void ReadMicFileSetting(int input, const std::string& name);
   void ShowCorrectionCurve(const std::string& name, TDataMeas& curve, const MicCorrectionSet& set);
