@@ -41,8 +41,20 @@ std::string SyncLostText(std::int32_t failures) {
 MeasurementController::MeasurementController(MeasurementContext context, ControllerPorts ports)
     : context_(context),
       ports_(std::move(ports)),
+      corrections_(context.data_directory),
       mls_store_(context.data_directory),
-      sync_tables_(std::make_unique<MlsTables>(GenerateMlsTables(MlsRegister::SyncCode()))) {}
+      sync_tables_(std::make_unique<MlsTables>(GenerateMlsTables(MlsRegister::SyncCode()))) {
+  analysis_context_.Correction = [this](std::uint8_t input_kind, double frequency) {
+    return corrections_.GridCorrection(input_kind, frequency);
+  };
+  analysis_context_.FullCorrection = [this](FullCorrectionInstance instance,
+                                            std::int32_t fft_length, std::int32_t sample_rate) {
+    const AcquisitionSettings& acquisition = setup_ ? setup_->acquisition : acquisition_;
+    const std::string late_file = acquisition.use_late_eq ? acquisition.late_eq_file : "";
+    return corrections_.FullTable(instance, late_file, fft_length, sample_rate, port_messages_,
+                                  notices_);
+  };
+}
 
 MeasurementController::~MeasurementController() {
   if (running_) StopAcqManual();

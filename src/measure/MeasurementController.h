@@ -9,6 +9,8 @@
 
 #include "calibration/LevelCalibrations.h"
 #include "common/Notices.h"
+#include "files/CorrectionFiles.h"
+#include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
 #include "measure/acquisition/AcquisitionConfig.h"
 #include "measure/acquisition/AcquisitionFormats.h"
@@ -77,6 +79,8 @@ class MeasurementController {
   AcquisitionExtras& Extras() { return extras_; }
   // What the component-tracking types measure ("Component Tracking Configuration").
   ComponentTrackSettings& Tracking() { return tracking_; }
+  // The microphone correction files and the full-resolution tables the analysis divides by.
+  CorrectionFiles& Corrections() { return corrections_; }
   // The fixed tones (the tone-set editor's lists).
   void SetToneLists(const ToneLists& tones) { tones_ = tones; }
   const ToneLists& FixedTones() const { return tones_; }
@@ -153,9 +157,21 @@ class MeasurementController {
   void SetStatus(std::string text, std::uint32_t colour);
   std::string IdleText() const;
 
+  // Texts of the file routines go to the message box port.
+  class PortMessages : public MessageSink {
+   public:
+    explicit PortMessages(const ControllerPorts& ports) : ports_(ports) {}
+    void ShowMessage(const std::string& text) override { ports_.show_message(text); }
+
+   private:
+    const ControllerPorts& ports_;
+  };
+
   MeasurementContext context_;
   ControllerPorts ports_;
+  PortMessages port_messages_{ports_};
   Notices notices_;
+  CorrectionFiles corrections_;
   AcquisitionSettings acquisition_;
   AcquisitionFormats formats_;
   AcquisitionExtras extras_;

@@ -4,6 +4,7 @@
 
 #include "record/AcqType.h"
 #include "record/DataObj.h"
+#include "record/FullCorrectionTable.h"
 #include "record/InputCorrection.h"
 
 namespace vireon {
@@ -38,7 +39,8 @@ struct AnalysisContext {
   double PascalLevelFactor = 2e-5;    // applied to "Pa" channels of the two-channel spectrum
   CrossSpectrumAccumulator CrossSpectra;
   DecayWeights Decay;
-  InputCorrection Correction;  // none: every channel uncorrected
+  InputCorrection Correction;           // none: every channel uncorrected
+  FullCorrectionSource FullCorrection;  // none: no full-resolution tables
 };
 
 }  // namespace vireon

@@ -186,24 +186,44 @@ TDataMeas ResyncPass(double gain, std::int32_t delay, std::int32_t length, std::
 struct DirectCase {
   std::string name;
   double gain;
-  std::optional<std::complex<double>> mic1_correction;
+  // Constant full-resolution tables of microphone 1 and of the late normalisation.
+  std::optional<std::complex<double>> mic1_table;
+  std::optional<std::complex<double>> late_table;
   double expected_magnitude, expected_phase_offset;
 };
+
+// A full-resolution table source holding constant tables for the FFT length asked for.
+FullCorrectionSource ConstantTables(std::optional<std::complex<double>> mic1,
+                                    std::optional<std::complex<double>> late,
+                                    std::vector<TFullMicDat>& kept) {
+  kept.resize(3);
+  return [mic1, late, &kept](FullCorrectionInstance instance, std::int32_t n,
+                             std::int32_t fs) -> const TFullMicDat* {
+    const std::optional<std::complex<double>> value =
+        instance == FullCorrectionInstance::kMic1            ? mic1
+        : instance == FullCorrectionInstance::kLateNormalize ? late
+                                                             : std::nullopt;
+    if (!value) return nullptr;
+    TFullMicDat& table = kept[static_cast<std::size_t>(instance) - 1];
+    table = {n, fs, "constant", DataArray(static_cast<std::size_t>(n / 2 + 1), value->real()),
+             DataArray(static_cast<std::size_t>(n / 2 + 1), value->imag())};
+    return &table;
+  };
+}
 
 TEST(ChirpResyncTest, WithoutWindowGivesTheRatioAndTheDelaysPhaseSlope) {
   constexpr std::int32_t kShift = 30;
   const std::int32_t n = 16384;  // the capture of 12000 samples padded to a power of two
-  for (const DirectCase& c : {DirectCase{"plain", 0.5, std::nullopt, 0.5, 0.0},
-                              DirectCase{"microphone 1 corrected", 0.5,
-                                         std::polar(2.0, std::numbers::pi / 6), 1.0, 30.0}}) {
+  const std::complex<double> two_at_30 = std::polar(2.0, std::numbers::pi / 6);
+  for (const DirectCase& c :
+       {DirectCase{"plain", 0.5, std::nullopt, std::nullopt, 0.5, 0.0},
+        DirectCase{"microphone 1 corrected", 0.5, two_at_30, std::nullopt, 1.0, 30.0},
+        DirectCase{"late normalized after the microphone", 0.5, two_at_30,
+                   std::polar(0.25, -std::numbers::pi / 2), 0.25, -60.0}}) {
     SCOPED_TRACE(c.name);
     AnalysisContext context;
-    if (c.mic1_correction) {
-      context.Correction = [c](std::uint8_t kind, double) -> std::optional<std::complex<double>> {
-        if (kind == 0) return c.mic1_correction;
-        return std::nullopt;
-      };
-    }
+    std::vector<TFullMicDat> tables;
+    context.FullCorrection = ConstantTables(c.mic1_table, c.late_table, tables);
     TDataMeas pass = ResyncPass(c.gain, kShift, 12000, 0);
     TDataMeas freq_rec;
     freq_rec.FAvgTarget = 1;

@@ -40,9 +40,11 @@ class AcqWindow : public ::testing::Test {
         form_(Controller(), Hooks()) {}
 
   CfgAcqHooks Hooks() {
-    return {.changed = [this] { ++changes_; },
-            .find_window_edges = [this] { ++edge_searches_; },
-            .restart_averages = [this] { ++restarts_; }};
+    return {
+        .changed = [this] { ++changes_; },
+        .find_window_edges = [this] { ++edge_searches_; },
+        .restart_averages = [this] { ++restarts_; },
+        .choose_late_eq_file = [this](QWidget*, const FileQuestion&) { return late_eq_answer_; }};
   }
 
   MeasurementController& Controller() { return station_.Controller(); }
@@ -78,6 +80,7 @@ class AcqWindow : public ::testing::Test {
   int changes_ = 0;
   int edge_searches_ = 0;
   int restarts_ = 0;
+  std::optional<std::filesystem::path> late_eq_answer_;
   TCfgAcqForm form_;
 };
 
@@ -166,6 +169,25 @@ TEST_F(AcqWindow, ShowsThePanelsOfTheStimulusAndType) {
   EXPECT_TRUE(Find<QCheckBox>(form_, "cbxHalf")->isEnabled());
   Select(14, 4);
   EXPECT_FALSE(Find<QCheckBox>(form_, "cbxHalf")->isEnabled());
+}
+
+// "..." picks the late normalisation's file and turns it on; the check box turns it off again.
+TEST_F(AcqWindow, LateNormalizeTakesAFileAndIsSwitchedByItsCheckBox) {
+  Select(0, 8);
+  EXPECT_TRUE(Shown("gbLateEQ"));
+  auto* use = Find<QCheckBox>(form_, "cbLateEQ");
+  EXPECT_TRUE(use->isEnabled());
+  EXPECT_FALSE(use->isChecked());
+  late_eq_answer_ = folder_.Path() / "room.frd";
+  Find<QPushButton>(form_, "bbChooseLateEQ")->click();
+  EXPECT_TRUE(Settings().use_late_eq);
+  EXPECT_EQ(Settings().late_eq_file, (folder_.Path() / "room.frd").string());
+  EXPECT_TRUE(use->isChecked());
+  use->click();
+  EXPECT_FALSE(Settings().use_late_eq);
+  late_eq_answer_.reset();
+  Find<QPushButton>(form_, "bbChooseLateEQ")->click();
+  EXPECT_FALSE(Settings().use_late_eq) << "cancelled";
 }
 
 TEST_F(AcqWindow, ComponentButtonOpensTrackingWindowButNotForWavelets) {

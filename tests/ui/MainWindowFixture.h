@@ -96,8 +96,29 @@ class MainWindowFixture : public ::testing::Test {
                    questions_.push_back(question);
                    return save_answer_;
                  }},
+        .choose_correction_file =
+            [this](QWidget*, const FileQuestion& question) {
+              correction_questions_.push_back(question);
+              return correction_file_answer_;
+            },
+        .show_correction_curve =
+            [this](TPlotForm& window) {
+              const TDataMeas* curve = window.Record();
+              correction_windows_.push_back(
+                  {window.windowTitle().toStdString(), window.StatusText(),
+                   curve != nullptr ? *curve : TDataMeas{},
+                   window.findChild<QMenu*>("FileMenu")->menuAction()->isVisible()});
+            },
         .resources = VIREON_SOURCE_RESOURCES};
   }
+
+  // What a correction curve window showed.
+  struct CorrectionWindow {
+    std::string title;
+    std::string status;
+    TDataMeas curve;
+    bool file_menu_visible;
+  };
 
   // A menu item of the main window's menus (submenus included) by its object name.
   QAction* MenuItem(const char* name) { return MenuItemOf(form_, name); }
@@ -138,6 +159,9 @@ class MainWindowFixture : public ::testing::Test {
   QueryAnswer save_answer_ = QueryAnswer::kNoToAll;
   std::optional<std::filesystem::path> config_file_answer_;
   std::optional<std::filesystem::path> folder_answer_;
+  std::vector<FileQuestion> correction_questions_;
+  std::optional<std::filesystem::path> correction_file_answer_;
+  std::vector<CorrectionWindow> correction_windows_;
   PlotWindowList windows_;
   TTestForm form_;
   TPlotForm primary_;

@@ -66,6 +66,12 @@ int Measure(const MeasureOptions& options) {
   audio.SetInputDesignations(input1.value_or(audio.Soundcards().input1_designation),
                              input2.value_or(audio.Soundcards().input2_designation));
   MeasurementController& controller = station.Controller();
+  for (const int input : {0, 1}) {
+    const std::optional<std::string> message = controller.Corrections().ReadConfigured(
+        input, settings.mic_files[static_cast<std::size_t>(input)], FileContext{},
+        controller.NoticeLog());
+    if (message) PrintMessage(*message);
+  }
   GiveMeasurementSettings(settings, controller);
   controller.SelectPair(pair);
   if (controller.Acquisition().avg_type == kAverageDecay) {

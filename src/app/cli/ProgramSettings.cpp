@@ -1,6 +1,7 @@
 #include "app/cli/ProgramSettings.h"
 
 #include "config/Defaults.h"
+#include "files/CorrectionFiles.h"
 
 namespace vireon::cli {
 
@@ -11,6 +12,12 @@ ProgramConfiguration ConfigurationOf(ProgramSettings& settings) {
 ProgramSettings LoadProgramSettings(const SettingsOptions& options) {
   ProgramSettings settings;
   ProgramConfiguration configuration = ConfigurationOf(settings);
+  BindMicCorrectionFiles(
+      configuration.Hardware().Bindings(),
+      [&settings](int input) { return settings.mic_files[static_cast<std::size_t>(input)]; },
+      [&settings](int input, std::string name) {
+        settings.mic_files[static_cast<std::size_t>(input)] = std::move(name);
+      });
   ApplySettings(options, configuration);
   return settings;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "app/cli/SettingsOptions.h"
 #include "measure/MeasurementController.h"
 #include "program/ProgramConfiguration.h"
@@ -20,6 +23,8 @@ struct ProgramSettings {
   DataFolders folders;
   PlotDefaults plot_defaults;
   PowerAmpSettings power_amp;
+  // "Mic1FileName", "Mic2FileName": loaded into the measuring station's correction files.
+  std::array<std::string, 2> mic_files;
 
   ConfiguredValues Values() {
     return {stimulus,      timing,    soundcards,          acquisition,

@@ -97,6 +97,8 @@ void BindFormats(ConfigBindings& software, AcquisitionFormats& formats) {
     BindGroup(software, section, "", n, record.primary);
     BindLimited(software, section, "AverageLimit", record.rta_resolution, LimitRtaResolution);
     BindGroup(software, section, "_S", n, record.spectrum);
+    software.Bind(section, "UseLateEQ", record.use_late_eq);
+    software.Bind(section, "LateEQfilename", record.late_eq_file);
   }
 }
 

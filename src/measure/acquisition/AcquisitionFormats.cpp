@@ -27,6 +27,8 @@ void AcquisitionFormats::Store(AcqType acq_type, const AcquisitionSettings& sett
   record.primary = AcquisitionGroup{settings.avg_type,  settings.avg_target, settings.avg_on,
                                     settings.auto_stop, settings.fft_size,   settings.acq_size};
   if (IsRtaType(acq_type)) record.rta_resolution = settings.rta_resolution;
+  record.use_late_eq = settings.use_late_eq;
+  record.late_eq_file = settings.late_eq_file;
 }
 
 void AcquisitionFormats::Apply(AcqType acq_type, AcquisitionSettings& settings) const {
@@ -38,6 +40,8 @@ void AcquisitionFormats::Apply(AcqType acq_type, AcquisitionSettings& settings) 
   settings.fft_size = record.primary.fft_size;
   settings.acq_size = record.primary.acq_size;
   if (IsRtaType(acq_type)) settings.rta_resolution = record.rta_resolution;
+  settings.use_late_eq = record.use_late_eq;
+  settings.late_eq_file = record.late_eq_file;
 }
 
 void ForceAcquisitionRules(StimCode stim_code, AcqType acq_type, AcquisitionSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "measure/acquisition/AcquisitionSettings.h"
 #include "record/AcqTypeTable.h"
@@ -31,6 +32,8 @@ struct AcquisitionFormat {
   AcquisitionGroup primary;
   int rta_resolution = AcquisitionSettings{}.rta_resolution;  // "AverageLimit", RTA types only
   AcquisitionGroup spectrum;  // the "_S" group: kept and saved, not applied to the settings
+  bool use_late_eq = false;   // "UseLateEQ"
+  std::string late_eq_file;   // "LateEQfilename"
 
   friend bool operator==(const AcquisitionFormat&, const AcquisitionFormat&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "record/FftWindows.h"
 
@@ -30,6 +31,9 @@ struct AcquisitionSettings {
   bool max_hold = false;
   bool min_hold = false;
   bool use_ideal_norm = true;  // "Use Ideal Cal Reference"
+  // "use Late Normalize": the chirp ReSync responses divided by this file's response as well.
+  bool use_late_eq = false;
+  std::string late_eq_file;
   double reference_resistor = 10.0;
   int avg_type = 1;    // `AvgType`: 0 "Log", 1 "Mag", 2 "Rms", 3 "Coh", 4 "Decay"
   int avg_target = 1;  // `AvgTarget`: 1 .. 1000000 (for "Decay" the decay time)

@@ -120,13 +120,28 @@ void SetImpulse(TDataMeas& record, DataArray samples, std::int32_t converter_del
   record.FEndX = fs > 0 ? (n - 1) / fs + record.FStartTime : record.FStartTime;
 }
 
-// Bins 1..n/2 multiplied by the correction of the channel's input kind (microphones 1 and 2).
-void CorrectMicrophone(Spectrum& s, std::uint8_t input_kind, std::span<const double> frequencies,
+// Bins 1..n/2 of an n-point transform multiplied (complex) by the instance's full-resolution
+// table, when that instance has a file.
+void DivideOut(Spectrum& s, FullCorrectionInstance instance, std::int32_t n, double fs,
+               const AnalysisContext& context) {
+  if (!context.FullCorrection) return;
+  const TFullMicDat* table = context.FullCorrection(instance, n, static_cast<std::int32_t>(fs));
+  if (table == nullptr) return;
+  const std::size_t bins = std::min(s.re.size() / 2 + 1, table->Re.size());
+  for (std::size_t k = 1; k < bins; ++k) {
+    const std::complex<double> c =
+        std::complex(s.re[k], s.im[k]) * std::complex(table->Re[k], table->Im[k]);
+    s.re[k] = c.real();
+    s.im[k] = c.imag();
+  }
+}
+
+// A microphone channel (input kinds 0 and 1) has its own correction file divided out.
+void CorrectMicrophone(Spectrum& s, std::uint8_t input_kind, std::int32_t n, double fs,
                        const AnalysisContext& context) {
   if (input_kind > 1) return;
-  const std::size_t bins = frequencies.size() - 1;
-  ApplyInputCorrection(std::span(s.re).subspan(1, bins), std::span(s.im).subspan(1, bins),
-                       input_kind, frequencies.subspan(1), context.Correction);
+  DivideOut(s, input_kind == 0 ? FullCorrectionInstance::kMic1 : FullCorrectionInstance::kMic2, n,
+            fs, context);
 }
 
 struct PolarBin {
@@ -424,9 +439,11 @@ bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
     // wire's.
     b = IdealChannelB(*ideal, a, b);
   } else {
-    CorrectMicrophone(b, pass.FFields[1].InputKind, freq, context);
+    CorrectMicrophone(b, pass.FFields[1].InputKind, n, fs, context);
   }
-  CorrectMicrophone(a, pass.FFields[0].InputKind, freq, context);
+  CorrectMicrophone(a, pass.FFields[0].InputKind, n, fs, context);
+  // "use Late Normalize": the result divided by a stored response as well.
+  DivideOut(a, FullCorrectionInstance::kLateNormalize, n, fs, context);
 
   if (pass.FWindowType == 0) {
     AverageDirectResponse(a, b, freq, pass, freq_rec, context);

@@ -70,8 +70,9 @@ struct IdealStimulus {
 // the pass's FWindowType 0 the direct frequency response is averaged (complex) into freq_rec,
 // which then holds magnitude and phase; returns true. Otherwise the impulse response replaces
 // the pass (one column, starting at -d/fs, the wrapped harmonic impulses of a log sweep of the
-// given rate cut from its end); returns false. Microphone inputs are corrected through
-// context.Correction.
+// given rate cut from its end); returns false. Microphone inputs are corrected by their
+// full-resolution tables (context.FullCorrection), and with "use Late Normalize" channel A by
+// the third table as well.
 bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
                          const std::optional<IdealStimulus>& ideal, double octaves_per_second,
                          std::int32_t converter_delay, AnalysisContext& context);

@@ -377,8 +377,7 @@ void TCfgAcqForm::BuildChirpAndIsolation() {
   chirp_->layout()->addWidget(
       Unavailable(MakeCheckBox(chirp_, "cbUseMathRefcal", "Use Math RefCal", {})));
 
-  // Distortion isolation and the late normalisation are not in this version: their controls
-  // show their defaults.
+  // Distortion isolation is not in this version: its controls show their defaults.
   isolation_ = Panel(1, "gbIsolation", "");
   QHBoxLayout* row = Row(isolation_->layout());
   row->addWidget(Unavailable(MakeCheckBox(isolation_, "cbResidual", "Isolate Distortion", {})));
@@ -394,8 +393,29 @@ void TCfgAcqForm::BuildChirpAndIsolation() {
 
   late_eq_ = Panel(1, "gbLateEQ", "");
   row = Row(late_eq_->layout());
-  row->addWidget(Unavailable(MakeCheckBox(late_eq_, "cbLateEQ", "   use Late Normalize", {})));
-  row->addWidget(Unavailable(MakeButton(late_eq_, "bbChooseLateEQ", "...")));
+  late_eq_on_ = MakeCheckBox(late_eq_, "cbLateEQ", "   use Late Normalize", [this](bool on) {
+    controller_.Acquisition().use_late_eq = on;
+    Edited();
+  });
+  row->addWidget(late_eq_on_);
+  QPushButton* choose = MakeButton(late_eq_, "bbChooseLateEQ", "...");
+  connect(choose, &QPushButton::clicked, this, &TCfgAcqForm::bbChooseLateEQClick);
+  row->addWidget(choose);
+}
+
+void TCfgAcqForm::bbChooseLateEQClick() {
+  AcquisitionSettings& settings = controller_.Acquisition();
+  const FileQuestion question{.title = "Select the Late Normalize response file",
+                              .filter =
+                                  "QM ASCII FreqResp (*.frd)|*.frd|QM Mic files (*.dat)|*.dat|"
+                                  "general ASCII FreqResp *.*|*.*|",
+                              .default_extension = "frd",
+                              .proposed = std::filesystem::path(settings.late_eq_file)};
+  const std::optional<std::filesystem::path> file = hooks_.choose_late_eq_file(this, question);
+  if (!file) return;
+  settings.late_eq_file = file->string();
+  settings.use_late_eq = true;
+  Edited();
 }
 
 void TCfgAcqForm::BuildAveraging() {
@@ -512,6 +532,8 @@ void TCfgAcqForm::Refresh() {
   total_ch2_->setChecked(extras.totals.channel2);
   (extras.totals.displayed_freqs_only ? displayed_freqs_ : all_freqs_)->setChecked(true);
   ideal_norm_->setChecked(settings.use_ideal_norm);
+  late_eq_on_->setChecked(settings.use_late_eq);
+  late_eq_on_->setToolTip(ToQString(settings.late_eq_file));
   avg_on_->setChecked(settings.avg_on);
   avg_target_->SetRealValue(settings.avg_target);
   avg_type_->setCurrentIndex(settings.avg_type);

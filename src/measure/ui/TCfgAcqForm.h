@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
+
+#include "widgets/StandardDialogs.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +31,9 @@ struct CfgAcqHooks {
   // Starts the running average and the hold trace again ("Restart", and a changed RTA
   // resolution); none: "Restart" is disabled.
   std::function<void()> restart_averages;
+  // "use Late Normalize"'s file; none when cancelled.
+  std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
+      choose_late_eq_file = AskForFile;
 };
 
 // "(Acq)": the parameters of the current acquisition type, with a title panel naming it. It
@@ -57,6 +64,7 @@ class TCfgAcqForm : public QWidget {
   void BuildAveraging();
   void ShowPanels();
   void WindowPicked();
+  void bbChooseLateEQClick();
   void Edited();
 
   MeasurementController& controller_;
@@ -103,6 +111,7 @@ class TCfgAcqForm : public QWidget {
   QRadioButton* all_freqs_ = nullptr;
   QRadioButton* displayed_freqs_ = nullptr;
   QCheckBox* ideal_norm_ = nullptr;
+  QCheckBox* late_eq_on_ = nullptr;
   TEditRealSpin* avg_target_ = nullptr;
   QComboBox* avg_type_ = nullptr;
   QCheckBox* avg_on_ = nullptr;

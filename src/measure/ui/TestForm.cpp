@@ -93,6 +93,7 @@ TTestForm::TTestForm(TestFormContext context, QWidget* parent)
   BuildConfigMenu();
   BuildConfigWindows();
   BuildBackdrop();
+  BuildMicCorrectionMenu();
   FollowPowerBroadcast();
   status_timer_.setInterval(kStatusTickMs);
   connect(&status_timer_, &QTimer::timeout, this, &TTestForm::StatusTimerTimer);

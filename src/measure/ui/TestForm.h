@@ -27,8 +27,10 @@
 #include "program/PowerAmpGainRun.h"
 #include "program/ProgramConfiguration.h"
 #include "record/DataObj.h"
+#include "record/InputCorrection.h"
 #include "record/RecordDefaults.h"
 #include "stimulus/tones/ToneSet.h"
+#include "widgets/StandardDialogs.h"
 
 class QAction;
 class QComboBox;
@@ -47,6 +49,9 @@ class TPlotForm;
 class TSet_ADDA;
 enum class CalibratedChannel;
 class WavCompEdit;
+
+// Shows a window application-modal until it is closed.
+void ShowModally(TPlotForm& window);
 
 // The message boxes the desktop program shows; the texts use "\r" line breaks.
 void ShowOkMessage(QWidget* parent, const std::string& text);
@@ -75,6 +80,11 @@ struct TestFormContext {
   ConfigDialogs config_dialogs = InteractiveConfigDialogs();
   // A data file named at start-up keeps the configuration windows hidden.
   bool started_with_file = false;
+  // "Load Data for Mic #1"/"#2": the correction file; none when cancelled.
+  std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
+      choose_correction_file = AskForFile;
+  // Shows the correction curve's window and returns once the user has closed it.
+  std::function<void(TPlotForm& window)> show_correction_curve = ShowModally;
   // The files shipped with the program (the level calibration's measurement configuration).
   std::filesystem::path resources{};
 };
@@ -122,6 +132,8 @@ class TTestForm : public QMainWindow {
   bool SaveHardwareConfig(const std::filesystem::path& file);
   ProgramConfiguration& Configuration() { return configuration_; }
   QWidget& AudioWindow();  // "Audio Interface"
+  // "Load..." of input 0 or 1's microphone correction file, as its menu item does.
+  void LoadMicFile(int input);
   ProgramPreferences& Preferences() { return preferences_; }
 
  protected:
@@ -171,6 +183,12 @@ class TTestForm : public QMainWindow {
   void ShowDevicePanels();
   void ShowInputLevels();
   void BuildBackdrop();
+  // The microphone correction files: the "Mic Data" menu with "Load..." and "View" per input,
+  // and the configuration's "Mic1FileName"/"Mic2FileName".
+  void BuildMicCorrectionMenu();
+  void ViewMicFile(int input);
+  void ReadMicFileSetting(int input, const std::string& name);
+  void ShowCorrectionCurve(const std::string& name, TDataMeas& curve, const MicCorrectionSet& set);
   void OpenToneEditor(int channel);
   void OpenStepEditor(int channel);
   void SelectBackdrop();

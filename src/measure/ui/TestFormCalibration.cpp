@@ -125,6 +125,9 @@ void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
     designations[chosen.input - 1] = ListIndexOfCalibrationSlot(target % 4);
     station_.Audio().SetInputDesignations(designations[0], designations[1]);
   };
+  hooks.microphone_file = [this](int input) {
+    return Controller().Corrections().Mic(input - 1).FileName;
+  };
   hooks.probe_ohms = [](int input) {
     const AddaSurroundings defaults;
     return input == 1 ? defaults.probe1_ohms : defaults.probe2_ohms;

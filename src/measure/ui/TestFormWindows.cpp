@@ -37,7 +37,7 @@ namespace vireon {
 namespace {
 
 // The audio interface window's calibration labels: each input's value for its designation and
-// each output's rms volts at 0 dB, where calibrated; the power amplifier is added by the caller.
+// each output's rms volts at 0 dB, where calibrated; the caller adds the rest.
 AddaSurroundings CalibrationSurroundings(MeasuringStation& station) {
   AddaSurroundings surroundings;
   const LevelCalibrations& calibrations = station.Calibrations();
@@ -78,6 +78,8 @@ void TTestForm::BuildConfigWindows() {
   };
   audio_hooks.surroundings = [this] {
     AddaSurroundings surroundings = CalibrationSurroundings(station_);
+    surroundings.mic1_file = Controller().Corrections().Mic(0).FileName;
+    surroundings.mic2_file = Controller().Corrections().Mic(1).FileName;
     surroundings.power_amp_gain_db = power_amp_.gain_db;
     surroundings.power_amp_peak_volts = power_amp_.peak_volts;
     return surroundings;

@@ -263,6 +263,8 @@ void TPlotForm::BuildMenus() {
   QMenu* file_menu = menuBar()->addMenu("&File");
   file_menu->setObjectName("FileMenu");
   file_menu_ = file_menu;
+  // The microphone view shows a correction curve; it has nothing to open or save.
+  file_menu->menuAction()->setVisible(role_.kind != PlotRoleKind::Mic);
   connect(file_menu, &QMenu::aboutToShow, this, &TPlotForm::ListRecentFiles);
   open_action_ = file_menu->addAction("&Open..", this, &TPlotForm::Open);
   open_action_->setObjectName("OpenAction");
