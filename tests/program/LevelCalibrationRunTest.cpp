@@ -10,6 +10,8 @@
 
 #include "audio/devices/simulated/BenchFile.h"
 #include "calibration/CalibrationFileNames.h"
+#include "calibration/CalibrationTargets.h"
+#include "calibration/DriveCalculator.h"
 #include "calibration/ToneReading.h"
 #include "config/IniFile.h"
 #include "program/LevelCalibrationRun.h"
@@ -218,6 +220,32 @@ TEST_F(WireBenchTest, AnInputNearFullScaleChangesNothing) {
   // 1 dB lower the same input is no longer overloaded.
   EXPECT_EQ(Calibrate({.target = 6, .expected = 1.0, .play_level_db = -1.5}).outcome,
             CalibrationResult::Outcome::kCalibrated);
+}
+
+// A drive the calculator sets on a calibrated output measures what was asked: output 1 and
+// input 1 calibrated against their true volts, the setting for 0.5 Vrms through an amplifier of
+// 0 dB plays a tone that the calibrated input reads as 0.5 Vrms.
+TEST_F(LevelCalibrationRunTest, ADriveSetByTheCalculatorMeasuresTheDesiredVolts) {
+  const double level_db = -6.0;
+  // Both while the outputs are uncalibrated alike, so that neither is turned down to the other.
+  const double played = TrueRms(PlayedAmplitude(level_db, 1.0, 1.0));
+  ASSERT_EQ(Calibrate({.target = 2, .expected = played, .play_level_db = level_db}).outcome,
+            CalibrationResult::Outcome::kCalibrated);
+  ASSERT_EQ(Calibrate({.target = kOutput1Target, .expected = played, .play_level_db = level_db})
+                .outcome,
+            CalibrationResult::Outcome::kCalibrated);
+  EXPECT_NEAR(Of(kOutput1Target).value, kOutputVolts / std::numbers::sqrt2, 1e-12);
+
+  constexpr double kDesiredVrms = 0.5;
+  const DriveLevel drive =
+      DriveLevelFor({.level = kDesiredVrms, .unit = DriveUnit::kVrms},
+                    {.gain_db = 0.0, .peak_volts = 5.0}, OutputDriveOf(bench_.audio(), 1));
+  ASSERT_TRUE(drive.setting_db.has_value()) << drive.error;
+  // Read back by the calibrated probe at that setting: 0 dB re 0.5 V.
+  const CalibrationResult reading =
+      Calibrate({.target = 2, .expected = kDesiredVrms, .play_level_db = *drive.setting_db});
+  ASSERT_EQ(reading.outcome, CalibrationResult::Outcome::kCalibrated);
+  EXPECT_NEAR(reading.reading_db, 20.0 * std::log10(kDesiredVrms), 0.001);
 }
 
 }  // namespace
