@@ -27,7 +27,7 @@ struct CalibrationResult {
   double test_frequency = 0.0;  // on the bin
   double reading_db = 0.0;      // the target's input at the test frequency, in its present unit
   bool saved = false;           // false: the file could not be written, the value is kept
-  std::string message;          // "reduce input !", or what stopped the measurement
+  std::string message{};        // "reduce input !", or what stopped the measurement
 };
 
 // The overload warning of the calibration.

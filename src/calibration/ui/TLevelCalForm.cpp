@@ -66,6 +66,9 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   input_mods_ = new QLabel(this);
   input_mods_->setObjectName("lblInputMods");
   right->addWidget(input_mods_);
+  load_mic_file_ = new QPushButton("Load Mic File...", this);
+  load_mic_file_->setObjectName("btnLoadMicFile");
+  right->addWidget(load_mic_file_);
 
   auto* form = new QFormLayout;
   right->addLayout(form);
@@ -125,6 +128,11 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   // A lower play level is the user's answer to the warning; the next calibration tells anew.
   connect(play_level_, &TEditRealSpin::OnValChange, overload_, &QLabel::hide);
   connect(invalidate, &QPushButton::clicked, this, [this] { Invalidate(); });
+  // The file dialog opens once the calibration has put the workspace back.
+  connect(load_mic_file_, &QPushButton::clicked, this, [this] {
+    mic_file_requested_ = TargetAt(Target()).input;
+    accept();
+  });
   SelectTarget(0);
 }
 
@@ -146,6 +154,7 @@ void TLevelCalForm::ShowTarget() {
   const bool microphone = target.kind == TargetKind::kMicrophone;
   as_spl_->setVisible(microphone);
   as_vrms_->setVisible(microphone);
+  load_mic_file_->setVisible(microphone);
   sensitivity_->setEnabled(microphone && !AsSpl());
   shown_as_spl_ = microphone && AsSpl();
   expected_unit_->setText(Text(ExpectedUnit(target.kind, AsSpl())));
@@ -160,7 +169,7 @@ void TLevelCalForm::ShowTarget() {
     if (file.empty()) input_mods_->setStyleSheet("color: red");
   } else if (target.kind == TargetKind::kProbe) {
     const double ohms = hooks_.probe_ohms ? hooks_.probe_ohms(target.input) : 0.0;
-    input_mods_->setText(Text("Impedance = " + DisplayNumber(ohms)));
+    input_mods_->setText("Impedance = " + QString::number(ohms, 'g', 10));
   } else {
     input_mods_->clear();
   }

@@ -44,6 +44,9 @@ class TLevelCalForm : public QDialog {
 
   void SelectTarget(int target);
   int Target() const;
+  // The input whose microphone correction file the user asked to load when closing the window
+  // (1 or 2); 0 when none.
+  int MicFileRequested() const { return mic_file_requested_; }
 
  private:
   void ShowTarget();
@@ -58,6 +61,7 @@ class TLevelCalForm : public QDialog {
   QListWidget* targets_;
   QPlainTextEdit* instructions_;
   QLabel* input_mods_;
+  QPushButton* load_mic_file_;
   QRadioButton* as_spl_;
   QRadioButton* as_vrms_;
   TEditRealSpin* expected_;
@@ -74,6 +78,7 @@ class TLevelCalForm : public QDialog {
   double expected_vrms_ = 1.0;
   double expected_spl_ = 94.0;
   bool shown_as_spl_ = false;
+  int mic_file_requested_ = 0;
 };
 
 }  // namespace vireon

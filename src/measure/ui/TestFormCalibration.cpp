@@ -149,6 +149,7 @@ void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
   stimulus_window_->setVisible(stimulus_shown);
   acquisition_window_->setVisible(acquisition_shown);
   audio_window_->Refresh();
+  if (form.MicFileRequested() > 0) LoadMicFile(form.MicFileRequested() - 1);
 }
 
 }  // namespace vireon
