@@ -57,10 +57,8 @@ TDriveCalcForm::TDriveCalcForm(PowerAmpSettings& amplifier, DriveCalcHooks hooks
   sensitivity_ = NewEditRealSpin(this, "ersSensitivity", kSensitivityRule);
   sensitivity_2v83_ = new QLabel(this);
   sensitivity_2v83_->setObjectName("lbSensitivity2V83");
-  auto* sensitivity = new QHBoxLayout;
-  sensitivity->addWidget(sensitivity_);
-  sensitivity->addWidget(sensitivity_2v83_);
-  form->addRow("Loudspeaker Sensitivity (1 Vrms)", sensitivity);
+  form->addRow("Loudspeaker Sensitivity (1 Vrms)", sensitivity_);
+  form->addRow(QString(), sensitivity_2v83_);
 
   reference_ = NewEditRealSpin(this, "ersRefFreq", kReferenceRule);
   form->addRow("Reference Frequency", reference_);

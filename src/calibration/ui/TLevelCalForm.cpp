@@ -49,6 +49,7 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   for (const CalibrationTarget& target : CalibrationTargets()) {
     targets_->addItem(Text(std::string(target.entry)));
   }
+  targets_->setMinimumWidth(targets_->sizeHintForColumn(0) + 2 * targets_->frameWidth() + 8);
   left->addWidget(targets_);
   state_ = new QLabel(this);
   state_->setObjectName("lblState");
@@ -62,6 +63,9 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   instructions_ = new QPlainTextEdit(this);
   instructions_->setObjectName("mmInstructions");
   instructions_->setReadOnly(true);
+  // The instructions are laid out line by line, with their indents.
+  instructions_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  instructions_->setMinimumWidth(420);
   right->addWidget(instructions_);
   input_mods_ = new QLabel(this);
   input_mods_->setObjectName("lblInputMods");
@@ -199,6 +203,7 @@ void TLevelCalForm::DoCalibrate() {
       .play_level_db = play_level_->RealValue()};
   const CalibrationResult result = hooks_.calibrate(request);
   overload_->setVisible(result.outcome == CalibrationResult::Outcome::kOverload);
+  result_->clear();
   frequency_->SetRealValue(result.test_frequency > 0 ? result.test_frequency : request.frequency);
   if (result.outcome == CalibrationResult::Outcome::kCalibrated) {
     result_->setText(Text("reading " + DisplayNumber(result.reading_db) + " dB"));
