@@ -15,15 +15,20 @@ std::string WithoutExceptLast(std::string_view name, std::string_view drop) {
   return cleaned;
 }
 
+// A section header is one line: a line break in a device name goes at every position.
+std::string SectionOf(std::string_view prefix, std::string_view device) {
+  std::string name = WithoutExceptLast(device, "[]");
+  std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
+  return std::string(prefix) + name;
+}
+
 }  // namespace
 
 std::string RecordSection(std::string_view record_device) {
-  return "R|" + WithoutExceptLast(record_device, "[]");
+  return SectionOf("R|", record_device);
 }
 
-std::string PlaySection(std::string_view play_device) {
-  return "P|" + WithoutExceptLast(play_device, "[]");
-}
+std::string PlaySection(std::string_view play_device) { return SectionOf("P|", play_device); }
 
 std::string BalanceFileName(std::string_view record_device) {
   std::string name = WithoutExceptLast(record_device, "\"*.:;<>?\\|");

@@ -476,7 +476,6 @@ bool MeasurementController::FollowOutputLevels() {
   generator_.PostOutputGains(gains);
   engine.Status().capture_complete.store(false, std::memory_order_release);
   setup_->output1_gain = gains.output1;
-  setup_->output1_level_db = context_.stimulus.output1_db;
   RestartAverages();
   return true;
 }

@@ -161,8 +161,11 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   setup.play_rate = devices.play_rate;
   setup.record_rate = devices.record_rate;
   setup.converter_delay = devices.record_cal.lpf_delay;
-  setup.output1_level_db = inputs.stimulus.output1_db;
   setup.output1_gain = devices.gain1;
+  setup.output1_full_level_factor =
+      FullLevelFactor({.maximum_code = static_cast<double>(devices.play_cal.maximum_code),
+                       .own_scale = devices.play_cal.scale1,
+                       .other_scale = devices.play_cal.scale2});
   plan.play_bits = devices.play_bits;
   plan.record_bits = devices.record_bits;
 

@@ -30,6 +30,8 @@ TEST(CalibrationFileNamesTest, SectionsKeepOnlyALastBracket) {
   EXPECT_EQ(RecordSection("Card [hw:1] [2]"), "R|Card hw:1 2]");
   EXPECT_EQ(PlaySection("[A]x"), "P|Ax");
   EXPECT_EQ(RecordSection("]"), "R|]");
+  // A header is one line: a name's line breaks go wherever they are.
+  EXPECT_EQ(RecordSection("USB\r\nCard]"), "R|USBCard]");
 }
 
 TEST(CalibrationFileNamesTest, BalanceFileNamesLoseSlashesAndNulEverywhere) {

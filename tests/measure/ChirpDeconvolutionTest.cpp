@@ -157,7 +157,7 @@ TEST(SynchronousChirpTest, RecoversTheTapsDSamplesInNormalisedToTheOutputLevel) 
   TDataMeas pass = fixtures::TimeRecord(
       kRate, 0.0, {Recording(chirp, {{10, 0.8 * amplitude}, {25, -0.3 * amplitude}}, 0, 7000)});
 
-  DeconvolveSynchronousChirp(pass, spectra, level_db, kDelay);
+  DeconvolveSynchronousChirp(pass, spectra, amplitude, kDelay);
 
   ASSERT_EQ(pass.FNumPoints, n);
   const std::vector<double>& h = pass.FFields[0].Values;

@@ -137,7 +137,7 @@ void SetOutputLevels(ControllerRig& rig, double level_db) {
 // A level set while measuring plays from the next block; the capture that may hold both levels
 // is dropped and the averages start again, so the first pass after the edit reads the new level
 // alone, on either engine. The synchronous chirp's impulse is relative to the stimulus, so it
-// keeps its height.
+// keeps its height, also where the gain's limit (0.999) cuts the level set (+1 dB).
 TEST(MidRunSettingsTest, AnOutputLevelSetWhileMeasuringActsFromTheNextPass) {
   struct Case {
     std::string_view name;
@@ -145,6 +145,7 @@ TEST(MidRunSettingsTest, AnOutputLevelSetWhileMeasuringActsFromTheNextPass) {
     AcqType acquisition;
     std::function<double(ControllerRig&)> level;
     double expected_ratio;
+    double edited_db = -12.0;
   };
   constexpr double kHalf = 0.501187233627272;  // -6 dB
   const auto tone = [](ControllerRig& rig) {
@@ -159,6 +160,8 @@ TEST(MidRunSettingsTest, AnOutputLevelSetWhileMeasuringActsFromTheNextPass) {
       {"synchronous MLS impulse", StimCode::MlsSynchronous, AcqType::ImpulseViaMls, impulse, kHalf},
       {"synchronous chirp impulse", StimCode::ChirpSynchronous, AcqType::ImpulseViaChirp, impulse,
        1.0},
+      {"synchronous chirp impulse at the limit", StimCode::ChirpSynchronous,
+       AcqType::ImpulseViaChirp, impulse, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +177,7 @@ TEST(MidRunSettingsTest, AnOutputLevelSetWhileMeasuringActsFromTheNextPass) {
     const double before = c.level(rig);
     ASSERT_GT(before, 0.0);
 
-    SetOutputLevels(rig, -12.0);
+    SetOutputLevels(rig, c.edited_db);
     ASSERT_TRUE(rig.RunUntilPasses(rig.Passes() + 1, 30.0));
     EXPECT_NEAR(c.level(rig) / before, c.expected_ratio, 1e-4 * c.expected_ratio);
     // Whichever record averages this stimulus counts one pass again.

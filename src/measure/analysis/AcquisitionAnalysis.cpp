@@ -40,7 +40,8 @@ bool RecoverImpulse(TDataMeas& pass, const AnalysisSetup& setup, TDataMeas& freq
   const std::int32_t d = setup.converter_delay;
   if (setup.stim_code == StimCode::ChirpSynchronous && IsChirpResponse(setup.acq_type) &&
       setup.chirp) {
-    DeconvolveSynchronousChirp(pass, *setup.chirp, setup.output1_level_db, d);
+    DeconvolveSynchronousChirp(pass, *setup.chirp,
+                               setup.output1_gain / setup.output1_full_level_factor, d);
   } else if (IsMls(setup.generator) && IsMlsResponse(setup.acq_type) &&
              setup.mls_tables != nullptr) {
     if (setup.asynchronous) {

@@ -28,8 +28,8 @@ struct AnalysisSetup {
   int record_rate = 48000;
   int play_rate = 48000;
   std::int32_t converter_delay = 56;  // d: the converter's filter delay, samples
-  double output1_level_db = 0.0;
   double output1_gain = 0.0;  // the linear gain output 1 plays with (the level, limited)
+  double output1_full_level_factor = 1.0;  // the gain formula's factor beside 10^(dB/20)
   // Channel B's value of a full-scale signal at input 2: what a wire from output 1 delivers
   // there at unit gain.
   double input2_full_scale = 0.0;

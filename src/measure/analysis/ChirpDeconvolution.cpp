@@ -404,13 +404,14 @@ SweepReference MakeSweepReference(double chirp_seconds, int play_rate, int recor
   return ref;
 }
 
-void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, double output1_level_db,
+void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, double output1_level,
                                 std::int32_t converter_delay) {
   const std::int32_t n = chirp.length;
   const auto half = static_cast<std::size_t>(n / 2);
   if (!IsPowerOfTwo(n) || chirp.inverse.size() != half + 1) return;
   Spectrum y = Transform(ChannelValues(pass, 0), n);
-  const double stimulus_scale = std::pow(10.0, -output1_level_db / 20.0);
+  // A silent output leaves nothing to relate the response to: it stays as captured.
+  const double stimulus_scale = output1_level > 0.0 ? 1.0 / output1_level : 1.0;
   for (std::size_t k = 0; k <= half; ++k) {
     const std::complex<double> h =
         std::complex(y.re[k], y.im[k]) * chirp.inverse[k] * stimulus_scale;

@@ -48,9 +48,10 @@ struct SweepReference {
 SweepReference MakeSweepReference(double chirp_seconds, int play_rate, int record_rate,
                                   std::int32_t fft_size, bool reversed);
 
-// Synchronous chirp: channel A deconvolved by the inverse filter at N points and scaled by
-// 10^(-output level/20), so the impulse is relative to the stimulus; starts at -d/fs.
-void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, double output1_level_db,
+// Synchronous chirp: channel A deconvolved by the inverse filter at N points and divided by the
+// level output 1 plays at relative to its full level (10^(dB/20) of its setting, or less where
+// the gain's limit cut it), so the impulse is relative to the stimulus; starts at -d/fs.
+void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, double output1_level,
                                 std::int32_t converter_delay);
 
 // The asynchronous chirp as a wire from output 1 would deliver it to input 2: what the chirp

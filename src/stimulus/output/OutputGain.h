@@ -16,5 +16,8 @@ struct OutputLevel {
 inline constexpr double kMaxOutputGain = 0.999;
 
 double OutputGain(const OutputLevel& output);
+// What the formula multiplies 10^(dB/20) by: the calibrated full level's code over full scale,
+// times the balance that gives both outputs the same voltage.
+double FullLevelFactor(const OutputLevel& output);
 
 }  // namespace vireon
