@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "calibration/CalibrationRequest.h"
 #include "calibration/LevelCalibrations.h"
-#include "program/LevelCalibrationRun.h"
 
 class QCheckBox;
 class QLabel;
