@@ -15,9 +15,9 @@
 #include "calibration/ToneReading.h"
 #include "config/IniFile.h"
 #include "program/LevelCalibrationRun.h"
-#include "program/ProgramConfiguration.h"
 #include "stimulus/tones/ToneSet.h"
 #include "support/BenchStation.h"
+#include "support/ConfiguredProgram.h"
 #include "support/TempFolder.h"
 
 namespace vireon {
@@ -54,27 +54,14 @@ class LevelCalibrationRunTest : public ::testing::Test {
   void LoadShippedConfiguration() {
     const char* resources = std::getenv("VIREON_TEST_RESOURCES");
     ASSERT_NE(resources, nullptr);
-    StimulusSettings stimulus;
-    TimingSettings timing;
-    SoundcardSettings soundcards;
-    AcquisitionSettings acquisition;
-    AcquisitionExtras extras;
-    AcquisitionFormats formats;
-    ComponentTrackSettings tracking;
-    ProgramPreferences preferences;
-    DataFolders folders;
-    PlotDefaults plot_defaults;
-    PowerAmpSettings power_amp;
-    ProgramConfiguration configuration({stimulus, timing, soundcards, acquisition, extras, formats,
-                                        tracking, preferences, folders, plot_defaults, power_amp},
-                                       folder_.Path());
-    configuration.SoftwareConfig(
+    ConfiguredProgram program(folder_.Path());
+    program.configuration.SoftwareConfig(
         RunConfigurationFile(folder_.Path(), resources, kToneConfigurationName),
         WalkDirection::kRead);
     MeasurementController& controller = bench_.controller();
-    controller.Formats() = formats;
-    controller.Extras() = extras;
-    controller.Acquisition() = acquisition;
+    controller.Formats() = program.formats;
+    controller.Extras() = program.extras;
+    controller.Acquisition() = program.acquisition;
     controller.ApplyConfiguration();
   }
 

@@ -9,31 +9,11 @@
 #include "config/ConfigKeys.h"
 #include "config/IniFile.h"
 #include "program/ProgramConfiguration.h"
+#include "support/ConfiguredProgram.h"
 #include "support/TempFolder.h"
 
 namespace vireon {
 namespace {
-
-// Every setting at its defaults, with the configuration of a data directory bound to it.
-struct Program {
-  explicit Program(const std::filesystem::path& data_directory)
-      : configuration({stimulus, timing, soundcards, acquisition, extras, formats, tracking,
-                       preferences, folders, plot_defaults, power_amp},
-                      data_directory) {}
-
-  StimulusSettings stimulus;
-  TimingSettings timing;
-  SoundcardSettings soundcards;
-  AcquisitionSettings acquisition;
-  AcquisitionExtras extras;
-  AcquisitionFormats formats;
-  ComponentTrackSettings tracking;
-  ProgramPreferences preferences;
-  DataFolders folders;
-  PlotDefaults plot_defaults;
-  PowerAmpSettings power_amp;
-  ProgramConfiguration configuration;
-};
 
 using KeyList = std::vector<std::pair<std::string, std::string>>;
 
@@ -57,7 +37,7 @@ class ProgramConfigurationTest : public ::testing::Test {
 // A save from the defaults writes the table's keys in the table's order: nothing of a part that
 // binds its settings is missing, and only keys whose values are unknown are left out.
 TEST_F(ProgramConfigurationTest, DefaultsAreWrittenInTableOrder) {
-  Program program(DataDirectory());
+  ConfiguredProgram program(DataDirectory());
   for (const ConfigFile file : {ConfigFile::kSoftware, ConfigFile::kHardware}) {
     const std::filesystem::path saved = folder_ / "defaults";
     if (file == ConfigFile::kSoftware) {
@@ -112,7 +92,7 @@ TEST_F(ProgramConfigurationTest, DefaultsAreWrittenInTableOrder) {
 }
 
 TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad) {
-  Program before(DataDirectory());
+  ConfiguredProgram before(DataDirectory());
   before.stimulus.chirp.time_length_s = 1.5;
   before.stimulus.output2_enabled = false;
   before.timing.latency_48k_s = 0.07;
@@ -132,7 +112,7 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
   before.configuration.SoftwareConfig(folder_ / "a.ini", WalkDirection::kSave);
   before.configuration.HardwareConfig(folder_ / "a.hdi", WalkDirection::kSave);
 
-  Program after(DataDirectory());
+  ConfiguredProgram after(DataDirectory());
   after.configuration.SoftwareConfig(folder_ / "a.ini", WalkDirection::kRead);
   after.configuration.HardwareConfig(folder_ / "a.hdi", WalkDirection::kRead);
   EXPECT_EQ(after.stimulus.chirp.time_length_s, 1.5);
@@ -152,7 +132,7 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
 }
 
 TEST_F(ProgramConfigurationTest, PlotDefaultsSurviveASaveAndLoadIntoThePlotWindows) {
-  Program before(DataDirectory());
+  ConfiguredProgram before(DataDirectory());
   PlotDefaults& changed = before.plot_defaults;
   changed.back_color = 0x000000;
   changed.grid_color = 0x00FF00;
@@ -176,7 +156,7 @@ TEST_F(ProgramConfigurationTest, PlotDefaultsSurviveASaveAndLoadIntoThePlotWindo
   EXPECT_EQ(IniFile::FromFile(folder_ / "a.hdi").ReadString("Graphics", "CustomBitmapName", ""),
             "/pictures/grain.bmp");
 
-  Program after(DataDirectory());
+  ConfiguredProgram after(DataDirectory());
   after.configuration.SoftwareConfig(folder_ / "a.ini", WalkDirection::kRead);
   after.configuration.HardwareConfig(folder_ / "a.hdi", WalkDirection::kRead);
   const PlotDefaults& read = after.plot_defaults;
@@ -215,7 +195,7 @@ TEST_F(ProgramConfigurationTest, DefaultFoldersStartAtTheDataDirectory) {
   const std::string data = (folder_ / "data").string();
   std::filesystem::create_directories(folder_ / "kept");
   const std::string kept = (folder_ / "kept").string();
-  Program program(DataDirectory());
+  ConfiguredProgram program(DataDirectory());
   EXPECT_EQ(program.folders.save, data);
   EXPECT_EQ(program.folders.load, data);
 
@@ -245,7 +225,7 @@ TEST_F(ProgramConfigurationTest, DefaultFoldersStartAtTheDataDirectory) {
 // A list file inside the data directory is stored relative to it, so it keeps working when the
 // whole directory moves; one outside is stored as it is.
 TEST_F(ProgramConfigurationTest, FileNamesInsideTheDataDirectoryAreStoredRelative) {
-  Program program(DataDirectory());
+  ConfiguredProgram program(DataDirectory());
   for (const auto& [name, stored] : {std::pair<std::string, std::string>{
                                          DataDirectory().string() + "lists/f.txt", "lists/f.txt"},
                                      {"/elsewhere/f.txt", "/elsewhere/f.txt"}}) {
@@ -254,7 +234,7 @@ TEST_F(ProgramConfigurationTest, FileNamesInsideTheDataDirectoryAreStoredRelativ
     EXPECT_EQ(IniFile::FromFile(folder_ / "r.ini").RawValue("Stimulus", "StepFListFileName"),
               stored);
 
-    Program moved(folder_ / "moved/");
+    ConfiguredProgram moved(folder_ / "moved/");
     moved.configuration.SoftwareConfig(folder_ / "r.ini", WalkDirection::kRead);
     const std::string expected =
         name.starts_with("/elsewhere") ? name : (folder_ / "moved/lists/f.txt").string();
@@ -270,7 +250,7 @@ TEST_F(ProgramConfigurationTest, OldFilesReadStrictScriptsAsOn) {
     file.WriteString("Vireon Version", "Ver", version);
     file.WriteString("WaveletBurst", "StrictScripts", stored);
     file.SaveFile(folder_ / "old.ini");
-    Program program(DataDirectory());
+    ConfiguredProgram program(DataDirectory());
     program.configuration.SoftwareConfig(folder_ / "old.ini", WalkDirection::kRead);
     program.configuration.SoftwareConfig(folder_ / "new.ini", WalkDirection::kSave);
     EXPECT_EQ(IniFile::FromFile(folder_ / "new.ini").RawValue("WaveletBurst", "StrictScripts"),
@@ -289,7 +269,7 @@ TEST_F(ProgramConfigurationTest, FilesBefore114ShowDbAndWrapThePhase) {
     file.WriteString("AcqMode8", "HStart", "20");  // a frequency response
     file.WriteString("AcqMode8", "HStop", "20000");
     file.SaveFile(folder_ / "old.ini");
-    Program program(DataDirectory());
+    ConfiguredProgram program(DataDirectory());
     program.configuration.SoftwareConfig(folder_ / "old.ini", WalkDirection::kRead);
     const std::optional<PlotFormat>& view = program.configuration.Views().frequency[8];
     ASSERT_TRUE(view.has_value()) << "Ver " << version;
