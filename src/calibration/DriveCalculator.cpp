@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "audio/settings/AudioInterfaceSettings.h"
+#include "stimulus/output/OutputGain.h"
 
 namespace vireon {
 
@@ -37,10 +38,9 @@ OutputDrive OutputDriveOf(const AudioInterfaceSettings& audio, int output) {
   const TDeviceCal& cal = audio.DeviceCal(WaveDirection::kPlay);
   const double own = output == 2 ? cal.scale2 : cal.scale1;
   const double other = output == 2 ? cal.scale1 : cal.scale2;
-  // The larger output is turned down to the smaller one's voltage, as the gain formula does.
   return {.rms_volts_at_0db = own,
           .maximum_code = static_cast<double>(cal.maximum_code),
-          .balance = own > other ? other / own : 1.0};
+          .balance = OutputBalance(own, other)};
 }
 
 std::optional<double> DesiredVolts(const DriveRequest& request, double speaker_sensitivity_dbs) {

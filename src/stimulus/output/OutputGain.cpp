@@ -5,10 +5,12 @@
 
 namespace vireon {
 
+double OutputBalance(double own_scale, double other_scale) {
+  return own_scale > other_scale ? other_scale / own_scale : 1.0;
+}
+
 double FullLevelFactor(const OutputLevel& output) {
-  const double balance =
-      output.own_scale > output.other_scale ? output.other_scale / output.own_scale : 1.0;
-  return output.maximum_code / 8388608.0 * balance;
+  return output.maximum_code / 8388608.0 * OutputBalance(output.own_scale, output.other_scale);
 }
 
 double OutputGain(const OutputLevel& output) {

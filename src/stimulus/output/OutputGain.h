@@ -16,6 +16,9 @@ struct OutputLevel {
 inline constexpr double kMaxOutputGain = 0.999;
 
 double OutputGain(const OutputLevel& output);
+// The factor that turns the louder output down to the other's voltage: other / own when this
+// output's scale is the larger, else 1.
+double OutputBalance(double own_scale, double other_scale);
 // What the formula multiplies 10^(dB/20) by: the calibrated full level's code over full scale,
 // times the balance that gives both outputs the same voltage.
 double FullLevelFactor(const OutputLevel& output);
