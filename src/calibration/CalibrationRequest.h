@@ -11,6 +11,22 @@ namespace vireon {
 // How a microphone target's expected value is given.
 enum class MicrophoneReference { kAsSpl, kAsVrms };
 
+// What the calibration measures for a target.
+struct CalibrationTuning {
+  int target = 0;
+  double frequency = 1000.0;    // rounded to the analysis bin
+  double play_level_db = 0.0;   // both outputs, at most 0
+  bool outputs_enabled = true;  // "enable Outputs"
+  // One pass that stops by itself, or passes until stopped (the calibration window's reading).
+  bool continuous = false;
+};
+
+// A target's input as the last pass read it.
+struct LevelReading {
+  double level_db = 0.0;  // at the test frequency, in the target's present unit; 0 for outputs
+  bool overloaded = false;  // either input within 1 dB of full scale
+};
+
 // One "DO CALIBRATE" of a target.
 struct CalibrationRequest {
   int target = 0;

@@ -1,7 +1,6 @@
 #include "program/LevelCalibrationRun.h"
 
 #include <algorithm>
-#include <functional>
 #include <span>
 
 #include "audio/settings/InputDesignation.h"
@@ -12,35 +11,6 @@
 
 namespace vireon {
 namespace {
-
-// What the run changes in the station, put back when it ends however it ends.
-class StationRestore {
- public:
-  explicit StationRestore(MeasuringStation& station)
-      : station_(station),
-        stimulus_(station.Stimulus()),
-        tones_(station.Controller().FixedTones()),
-        input1_(station.Audio().Soundcards().input1_designation),
-        input2_(station.Audio().Soundcards().input2_designation) {
-    station_.Calibrations().SetCalibrationRunning(true);
-  }
-  StationRestore(const StationRestore&) = delete;
-  StationRestore& operator=(const StationRestore&) = delete;
-  ~StationRestore() {
-    station_.Calibrations().SetCalibrationRunning(false);
-    station_.Stimulus() = stimulus_;
-    station_.Audio().SetOutputLevels(OutputLevelsOf(stimulus_));
-    station_.Audio().SetInputDesignations(input1_, input2_);
-    station_.Controller().SetToneLists(tones_);
-  }
-
- private:
-  MeasuringStation& station_;
-  StimulusSettings stimulus_;
-  ToneLists tones_;
-  int input1_;
-  int input2_;
-};
 
 // One measurement until it stops by itself; false when it did not start or did not stop in
 // time (then it is stopped).
@@ -81,78 +51,123 @@ double CalibratedValue(const CalibrationRequest& request, double present_value, 
 
 }  // namespace
 
-CalibrationResult RunLevelCalibration(MeasuringStation& station, const CalibrationRequest& request,
-                                      double timeout_s) {
-  const CalibrationTarget& target = TargetAt(request.target);
-  StationRestore restore(station);
-  AudioInterfaceSettings& audio = station.Audio();
-  MeasurementController& controller = station.Controller();
+LevelCalibrationSession::LevelCalibrationSession(MeasuringStation& station)
+    : station_(station),
+      stimulus_(station.Stimulus()),
+      tones_(station.Controller().FixedTones()),
+      input1_(station.Audio().Soundcards().input1_designation),
+      input2_(station.Audio().Soundcards().input2_designation),
+      on_pass_(station.Controller().events.OnAcqBurst) {
+  station_.Calibrations().SetCalibrationRunning(true);
+  station_.Controller().events.OnAcqBurst = [this] {
+    ++passes_;
+    on_pass_();
+  };
+}
 
-  if (target.kind == TargetKind::kBalance) {
-    CalibrationResult not_levelled;
-    not_levelled.message = "The channel balance is measured by its own run";
-    return not_levelled;
-  }
+LevelCalibrationSession::~LevelCalibrationSession() {
+  MeasurementController& controller = station_.Controller();
+  if (controller.Running()) controller.ClickStop();
+  controller.events.OnAcqBurst = on_pass_;
+  station_.Calibrations().SetCalibrationRunning(false);
+  station_.Stimulus() = stimulus_;
+  station_.Audio().SetOutputLevels(OutputLevelsOf(stimulus_));
+  station_.Audio().SetInputDesignations(input1_, input2_);
+  controller.SetToneLists(tones_);
+}
+
+double LevelCalibrationSession::Tune(const CalibrationTuning& tuning) {
+  const CalibrationTarget& target = TargetAt(tuning.target);
+  AudioInterfaceSettings& audio = station_.Audio();
+  MeasurementController& controller = station_.Controller();
+  target_ = tuning.target;
+  passes_ = 0;
   if (target.input != 0) {
-    const int slot = request.target % 4;
     int input1 = audio.Soundcards().input1_designation;
     int input2 = audio.Soundcards().input2_designation;
-    (target.input == 1 ? input1 : input2) = ListIndexOfCalibrationSlot(slot);
+    (target.input == 1 ? input1 : input2) = ListIndexOfCalibrationSlot(tuning.target % 4);
     audio.SetInputDesignations(input1, input2);
   }
-  StimulusSettings& stimulus = station.Stimulus();
-  stimulus.output1_db = stimulus.output2_db = std::min(request.play_level_db, 0.0);
-  stimulus.output1_enabled = stimulus.output2_enabled = true;
+  StimulusSettings& stimulus = station_.Stimulus();
+  stimulus.output1_db = stimulus.output2_db = std::min(tuning.play_level_db, 0.0);
+  stimulus.output1_enabled = stimulus.output2_enabled = tuning.outputs_enabled;
   audio.SetOutputLevels(OutputLevelsOf(stimulus));
 
-  CalibrationResult result;
-  const int rate = audio.Settings().PlayRate;
   // The record is one whole FFT of the steady tone: no propagation time may push its end past
   // the capture, where it would be padded with zeros.
   controller.Acquisition().propagation_time_s = 0.0;
   controller.SetAcqSize(controller.Acquisition().fft_size);
-  result.test_frequency = TestFrequencyOnBin(request.frequency, audio.Settings().RecRate,
-                                             controller.Acquisition().fft_size);
+  test_frequency_ = TestFrequencyOnBin(tuning.frequency, audio.Settings().RecRate,
+                                       controller.Acquisition().fft_size);
   ToneLists tones;
   for (SineParsArray* list : {&tones.p, &tones.q}) {
-    AddComponent(*list, ToneKind::kSine, 0.5, 0.0, 1.0, result.test_frequency, rate);
+    AddComponent(*list, ToneKind::kSine, 0.5, 0.0, 1.0, test_frequency_,
+                 audio.Settings().PlayRate);
   }
   controller.SetToneLists(tones);
-  controller.Acquisition().avg_on = true;
+  controller.Acquisition().avg_on = !tuning.continuous;
   controller.SetAvgTarget(1);
-  controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+  controller.Acquisition().auto_stop = tuning.continuous ? AutoStopMode::kOff : AutoStopMode::kAvgs;
+  return test_frequency_;
+}
 
-  if (!MeasureOnce(station, timeout_s)) {
-    const auto& notices = controller.NoticeLog().Texts();
-    result.message = notices.empty() ? "The measurement did not complete" : notices.back();
+std::optional<LevelReading> LevelCalibrationSession::Reading() const {
+  if (passes_ == 0) return std::nullopt;
+  const MeasurementController& controller = station_.Controller();
+  LevelReading reading{.overloaded = InputOverloaded(controller.Levels())};
+  const int input = TargetAt(target_).input;
+  if (input != 0) {
+    const TDataMeas& record = controller.TimeRec();
+    const DataArray& samples = record.FFields[static_cast<std::size_t>(input - 1)].Values;
+    reading.level_db = RmsLevelAtBinDb(std::span<const double>(samples), test_frequency_,
+                                       record.FSampleRate);
+  }
+  return reading;
+}
+
+CalibrationResult LevelCalibrationSession::Calibrate(const CalibrationRequest& request,
+                                                     const LevelReading& reading) {
+  CalibrationResult result{.test_frequency = test_frequency_, .reading_db = reading.level_db};
+  if (TargetAt(request.target).kind == TargetKind::kBalance) {
+    result.message = "The channel balance is measured by its own run";
     return result;
   }
-  if (InputOverloaded(controller.Levels())) {
+  if (reading.overloaded) {
     result.outcome = CalibrationResult::Outcome::kOverload;
     result.message = kReduceInputText;
     return result;
   }
-
-  const TDataMeas& record = controller.TimeRec();
-  const int column = target.input == 2 ? 1 : 0;
-  double reading = 1.0;  // the outputs are read by the voltmeter alone
-  if (target.input != 0) {
-    const DataArray& samples = record.FFields[static_cast<std::size_t>(column)].Values;
-    result.reading_db = RmsLevelAtBinDb(std::span<const double>(samples), result.test_frequency,
-                                        record.FSampleRate);
-    reading = ReadingValue(result.reading_db);
-  }
+  const TADDASettings& settings = station_.Audio().Settings();
   const double played_amplitude =
-      request.target == kOutput2Target ? audio.Settings().Gain2 : audio.Settings().Gain1;
-  LevelCalibrations& calibrations = station.Calibrations();
+      request.target == kOutput2Target ? settings.Gain2 : settings.Gain1;
+  // The outputs are read by the voltmeter alone.
+  const double value = TargetAt(request.target).input == 0 ? 1.0 : ReadingValue(reading.level_db);
+  LevelCalibrations& calibrations = station_.Calibrations();
   const double present = calibrations.CalibrationOf(request.target).value;
   calibrations.SetCalibration(request.target,
-                              CalibratedValue(request, present, reading, played_amplitude),
+                              CalibratedValue(request, present, value, played_amplitude),
                               NowAsDateTime());
   result.saved = calibrations.SaveCalibrations();
-  station.ApplyOutputCalibrations();
+  station_.ApplyOutputCalibrations();
   result.outcome = CalibrationResult::Outcome::kCalibrated;
   return result;
+}
+
+CalibrationResult RunLevelCalibration(MeasuringStation& station, const CalibrationRequest& request,
+                                      double timeout_s) {
+  LevelCalibrationSession session(station);
+  CalibrationResult result{.test_frequency =
+                               session.Tune({.target = request.target,
+                                             .frequency = request.frequency,
+                                             .play_level_db = request.play_level_db})};
+  const std::optional<LevelReading> reading =
+      MeasureOnce(station, timeout_s) ? session.Reading() : std::nullopt;
+  if (!reading) {
+    const auto& notices = station.Controller().NoticeLog().Texts();
+    result.message = notices.empty() ? "The measurement did not complete" : notices.back();
+    return result;
+  }
+  return session.Calibrate(request, *reading);
 }
 
 }  // namespace vireon

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "audio/devices/simulated/BenchFile.h"
+#include "audio/settings/InputDesignation.h"
 #include "calibration/CalibrationFileNames.h"
 #include "calibration/CalibrationTargets.h"
 #include "calibration/DriveCalculator.h"
@@ -149,6 +151,45 @@ TEST_F(LevelCalibrationRunTest, AMicrophoneAsSplStoresPascalsPerCount) {
   EXPECT_NEAR(Of(5).value / (1.0 / counts2), 1.0, 1e-5);
 }
 
+// The calibration window's session: the measurement runs on until stopped, each pass gives a
+// reading, a calibration takes the reading shown, and once restarted the reading is the
+// expected value. The station's roles come back when the session ends.
+TEST_F(LevelCalibrationRunTest, AContinuousSessionReadsEveryPassUntilStopped) {
+  const double expected = TrueRms(PlayedAmplitude(-3.0, 1.0, 1.0));
+  MeasurementController& controller = bench_.controller();
+  int passes = 0;
+  controller.events.OnAcqBurst = [&passes] { ++passes; };
+  {
+    LevelCalibrationSession session(bench_.station());
+    const CalibrationTuning tuning{
+        .target = 6, .frequency = 1000.0, .play_level_db = -3.0, .continuous = true};
+    session.Tune(tuning);
+    EXPECT_EQ(bench_.audio().Soundcards().input2_designation, ListIndexOfCalibrationSlot(2));
+    EXPECT_FALSE(session.Reading().has_value());
+    controller.ClickStart();
+    ASSERT_TRUE(bench_.RunUntil([&] { return passes >= 3; }, 30.0));
+    EXPECT_TRUE(controller.Running());
+    const std::optional<LevelReading> first = session.Reading();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->overloaded);
+    EXPECT_NEAR(first->level_db, 20 * std::log10(expected / (kInput2Volts / kCount) * 1.5e-06),
+                0.01);
+    const CalibrationResult result = session.Calibrate({.target = 6, .expected = expected}, *first);
+    ASSERT_EQ(result.outcome, CalibrationResult::Outcome::kCalibrated);
+    EXPECT_NEAR(Of(6).value / (kInput2Volts / kCount), 1.0, 1e-5);
+
+    controller.ClickStop();
+    session.Tune(tuning);
+    EXPECT_FALSE(session.Reading().has_value());
+    const int before = passes;
+    controller.ClickStart();
+    ASSERT_TRUE(bench_.RunUntil([&] { return passes > before; }, 30.0));
+    EXPECT_NEAR(session.Reading()->level_db, 20 * std::log10(expected), 0.001);
+  }
+  EXPECT_FALSE(controller.Running());
+  EXPECT_EQ(bench_.audio().Soundcards().input2_designation, 1);  // Probe2, as the fixture set
+}
+
 // Output 2 is first calibrated as the weaker output, so output 1's gain is balanced down; at
 // -6 dB the value stored is still the rms of a full-scale sine, and repeating does not drift.
 TEST_F(LevelCalibrationRunTest, OutputsStoreTheRmsOfAFullScaleSineWhateverTheBalanceAndLevel) {
@@ -197,6 +238,14 @@ class WireBenchTest : public LevelCalibrationRunTest {
 };
 
 TEST_F(WireBenchTest, AnInputNearFullScaleChangesNothing) {
+  {  // the live reading tells it before any calibration is asked for
+    LevelCalibrationSession session(bench_.station());
+    session.Tune({.target = 2, .continuous = true});
+    bench_.controller().ClickStart();
+    ASSERT_TRUE(bench_.RunUntil([&] { return session.Reading().has_value(); }, 30.0));
+    EXPECT_TRUE(session.Reading()->overloaded);
+  }
+
   for (const int target : {2, 8}) {
     const CalibrationResult result = Calibrate({.target = target, .expected = 1.0});
     EXPECT_EQ(result.outcome, CalibrationResult::Outcome::kOverload) << target;

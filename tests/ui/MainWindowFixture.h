@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,18 +25,6 @@
 #include "plot/ui/TPlotForm.h"
 
 namespace vireon {
-
-// Runs the event loop (timers included) until `done` or the time is up; true when done.
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // closed windows
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // The main window on the simulated card in real time, with the primary plot window beside it
 // and the secondary plot list; message boxes, the automatic-start dialog and the end of the

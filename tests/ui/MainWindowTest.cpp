@@ -309,33 +309,51 @@ class VoltsBenchWindow : public MainWindowFixture {
             "[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n[Input2]\nVolts=4\n", "volts.ini")) {}
 };
 
-// The Calibrate menu opens the level calibration over the calibration's own measurement; a
-// probe calibrated against the tone's true volts stores the bench's volts per count, and the
-// user's choices come back when the window closes.
+// The Calibrate menu opens the level calibration over the calibration's own measurement, which
+// runs while the window is open with the main window hidden; a probe calibrated against the
+// tone's true volts stores the bench's volts per count, the next reading shows the expected
+// volts, and the user's choices come back when the window closes.
 TEST_F(VoltsBenchWindow, TheLevelCalibrationWindowCalibratesAProbeAndPutsTheWorkspaceBack) {
   Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(15);    // "White Noise"
   Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(4);  // "Spectrum FFT 1ch"
   const int input1 = form_.Station().Audio().Soundcards().input1_designation;
+  // A full-scale sine at the 0.999 limit of 0 dB: 2 V × 0.999 peak.
+  const double true_rms = 2.0 * 0.999 / std::sqrt(2.0);
   std::string state;
+  std::string reading_after;
+  bool main_window_hidden = false;
+  bool measuring = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<TLevelCalForm*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "VireonFree Level Calibrations");
+    main_window_hidden = !form_.isVisible();
+    measuring = form_.Controller().Running();
     dialog->SelectTarget(2);  // "Input 1 as Probe1"
-    // A full-scale sine at the 0.999 limit of 0 dB: 2 V × 0.999 peak.
-    Find<TEditRealSpin>(*dialog, "ersExpected")->SetRealValue(2.0 * 0.999 / std::sqrt(2.0));
-    Find<QPushButton>(*dialog, "btnDoCalibrate")->click();
-    state = Find<QLabel>(*dialog, "lblState")->text().toStdString();
+    Find<QCheckBox>(*dialog, "cbEnableOutputs")->setChecked(true);
+    Find<TEditRealSpin>(*dialog, "ersExpected")->SetRealValue(true_rms);
+    auto* reading = Find<QLabel>(*dialog, "lblReading");
+    if (WaitFor([&] { return !reading->text().isEmpty(); }, 10s)) {
+      Find<QPushButton>(*dialog, "btnDoCalibrate")->click();
+      state = Find<QLabel>(*dialog, "lblState")->text().toStdString();
+      WaitFor([&] { return !reading->text().isEmpty(); }, 10s);
+      reading_after = reading->text().toStdString();
+    }
     dialog->accept();
   });
   QAction* open = form_.findChild<QAction*>("mnuLevelCalibrations");
   ASSERT_NE(open, nullptr);
   open->trigger();
 
+  EXPECT_TRUE(main_window_hidden);
+  EXPECT_TRUE(measuring);
   EXPECT_EQ(state.rfind("calibrated ", 0), 0u) << state;
   const TargetCalibration probe = form_.Station().Calibrations().CalibrationOf(2);
   ASSERT_TRUE(probe.calibrated);
   EXPECT_NEAR(probe.value / (4.0 / 8388608.0), 1.0, 1e-4);
+  ASSERT_EQ(reading_after.rfind("reading ", 0), 0u) << reading_after;
+  EXPECT_NEAR(std::stod(reading_after.substr(8)), 20.0 * std::log10(true_rms), 0.01);
+  EXPECT_TRUE(form_.isVisible());
   EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
   EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
   EXPECT_EQ(form_.Station().Audio().Soundcards().input1_designation, input1);

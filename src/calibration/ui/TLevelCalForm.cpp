@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "audio/settings/LevelTexts.h"
@@ -20,6 +21,9 @@
 namespace vireon {
 
 namespace {
+
+// How often the reading follows the measurement.
+constexpr int kReadingIntervalMs = 100;
 
 constexpr SpinRule kExpectedRule{.min = 1e-6, .max = 1000.0, .step = StepModeT::smLog,
                                  .step_size = 1.0594630943593};
@@ -35,7 +39,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hooks,
-                             QWidget* parent)
+                             int first_target, QWidget* parent)
     : QDialog(parent), calibrations_(calibrations), hooks_(std::move(hooks)) {
   setObjectName("LevelCalForm");
   setWindowTitle("VireonFree Level Calibrations");
@@ -110,7 +114,10 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   calibrate_ = new QPushButton("DO CALIBRATE", this);
   calibrate_->setObjectName("btnDoCalibrate");
   right->addWidget(calibrate_);
-  overload_ = new QLabel("reduce input !", this);
+  reading_ = new QLabel(this);
+  reading_->setObjectName("lblReading");
+  right->addWidget(reading_);
+  overload_ = new QLabel(Text(std::string(kReduceInputText)), this);
   overload_->setObjectName("lblOverload");
   overload_->setStyleSheet("color: red");
   overload_->hide();
@@ -120,24 +127,26 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   right->addWidget(result_);
 
   connect(targets_, &QListWidget::currentRowChanged, this, [this] {
-    if (hooks_.target_chosen) hooks_.target_chosen(Target());
+    Tune();
     ShowTarget();
   });
   connect(as_spl_, &QRadioButton::toggled, this, [this] { ShowTarget(); });
   connect(expected_, &TEditRealSpin::OnValChange, this, [this] { KeepExpected(); });
-  connect(enable_outputs_, &QCheckBox::toggled, this, [this](bool on) {
-    if (hooks_.enable_outputs) hooks_.enable_outputs(on);
-  });
+  for (TEditRealSpin* tuning : {frequency_, play_level_}) {
+    connect(tuning, &TEditRealSpin::OnValChange, this, [this] { Tune(); });
+  }
+  connect(enable_outputs_, &QCheckBox::toggled, this, [this] { Tune(); });
   connect(calibrate_, &QPushButton::clicked, this, [this] { DoCalibrate(); });
-  // A lower play level is the user's answer to the warning; the next calibration tells anew.
-  connect(play_level_, &TEditRealSpin::OnValChange, overload_, &QLabel::hide);
+  auto* reading_timer = new QTimer(this);
+  connect(reading_timer, &QTimer::timeout, this, [this] { ShowReading(); });
+  reading_timer->start(kReadingIntervalMs);
   connect(invalidate, &QPushButton::clicked, this, [this] { Invalidate(); });
   // The file dialog opens once the calibration has put the workspace back.
   connect(load_mic_file_, &QPushButton::clicked, this, [this] {
     mic_file_requested_ = TargetAt(Target()).input;
     accept();
   });
-  SelectTarget(0);
+  SelectTarget(first_target);
 }
 
 void TLevelCalForm::SelectTarget(int target) {
@@ -192,8 +201,38 @@ void TLevelCalForm::KeepExpected() {
   (shown_as_spl_ ? expected_spl_ : expected_vrms_) = expected_->RealValue();
 }
 
+// The measurement starts afresh with each choice, so that no reading of the previous one is
+// taken for the new.
+void TLevelCalForm::Tune() {
+  if (!hooks_.tune) return;
+  const double on_bin = hooks_.tune({.target = Target(),
+                                     .frequency = frequency_->RealValue(),
+                                     .play_level_db = play_level_->RealValue(),
+                                     .outputs_enabled = enable_outputs_->isChecked(),
+                                     .continuous = true});
+  frequency_->SetRealValue(on_bin);
+  reading_->clear();
+  overload_->hide();
+}
+
+void TLevelCalForm::ShowReading() {
+  const std::optional<LevelReading> reading =
+      hooks_.reading ? hooks_.reading() : std::optional<LevelReading>{};
+  if (!reading) return;
+  overload_->setVisible(reading->overloaded);
+  if (TargetAt(Target()).input == 0) return;  // an output is read by the voltmeter
+  reading_->setText(Text("reading " + DisplayNumber(reading->level_db) + " dB"));
+}
+
+// Ignored while the input is overloaded: the user lowers the play level or the source first.
 void TLevelCalForm::DoCalibrate() {
-  if (!hooks_.calibrate) return;
+  if (!hooks_.calibrate || overload_->isVisible()) return;
+  const std::optional<LevelReading> reading =
+      hooks_.reading ? hooks_.reading() : std::optional<LevelReading>{};
+  if (!reading) {
+    result_->setText("no reading yet");
+    return;
+  }
   const CalibrationRequest request{
       .target = Target(),
       .expected = expected_->RealValue(),
@@ -201,13 +240,14 @@ void TLevelCalForm::DoCalibrate() {
       .sensitivity = sensitivity_->RealValue(),
       .frequency = frequency_->RealValue(),
       .play_level_db = play_level_->RealValue()};
-  const CalibrationResult result = hooks_.calibrate(request);
+  const CalibrationResult result = hooks_.calibrate(request, *reading);
   overload_->setVisible(result.outcome == CalibrationResult::Outcome::kOverload);
   result_->clear();
-  frequency_->SetRealValue(result.test_frequency > 0 ? result.test_frequency : request.frequency);
   if (result.outcome == CalibrationResult::Outcome::kCalibrated) {
-    result_->setText(Text("reading " + DisplayNumber(result.reading_db) + " dB"));
+    if (!result.saved) result_->setText("The calibration file cannot be written");
     if (hooks_.changed) hooks_.changed();
+    // The measurement's scale is the value it started with: the next reading shows the new one.
+    Tune();
   } else if (result.outcome == CalibrationResult::Outcome::kNotMeasured) {
     result_->setText(Text(result.message));
   }

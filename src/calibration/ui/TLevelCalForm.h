@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "calibration/CalibrationRequest.h"
@@ -20,27 +21,32 @@ class TEditRealSpin;
 
 // How the calibration window reaches the measurement and the rest of the program.
 struct LevelCalHooks {
-  // Measures and applies "DO CALIBRATE"; the calibration file is written by the run.
-  std::function<CalibrationResult(const CalibrationRequest&)> calibrate{};
-  // A target was chosen: the input it calibrates is used in its role from now on.
-  std::function<void(int target)> target_chosen{};
+  // (Re)starts the measurement for a target, the test tone, the play level and "enable
+  // Outputs": the input the target calibrates is used in its role from now on. Returns the test
+  // frequency on the analysis bin.
+  std::function<double(const CalibrationTuning&)> tune{};
+  // The measurement's latest reading since the last tuning; none before one.
+  std::function<std::optional<LevelReading>()> reading{};
+  // Applies "DO CALIBRATE" to a reading; the calibration file is written by the run.
+  std::function<CalibrationResult(const CalibrationRequest&, const LevelReading&)> calibrate{};
   // "[input mods]" of an input target: the microphone correction file's name (empty: none) or
   // the probe resistor's value in ohms.
   std::function<std::string(int input)> microphone_file{};
   std::function<double(int input)> probe_ohms{};
-  // "enable Outputs".
-  std::function<void(bool enabled)> enable_outputs{};
   // A calibration changed (or was invalidated): the labels and output scales follow.
   std::function<void()> changed{};
 };
 
 // "VireonFree Level Calibrations": the targets, their instructions, the expected value and the
-// test tone, "DO CALIBRATE" and "(invalidate)".
+// test tone, the live reading with its overload warning, "DO CALIBRATE" and "(invalidate)".
+// The measurement runs while the window is open and follows every choice made in it.
 class TLevelCalForm : public QDialog {
   Q_OBJECT
 
  public:
-  TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hooks, QWidget* parent = nullptr);
+  // The measurement starts for the first target at once.
+  TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hooks, int first_target = 0,
+                QWidget* parent = nullptr);
 
   void SelectTarget(int target);
   int Target() const;
@@ -50,6 +56,8 @@ class TLevelCalForm : public QDialog {
 
  private:
   void ShowTarget();
+  void Tune();
+  void ShowReading();
   void ShowState();
   void DoCalibrate();
   void Invalidate();
@@ -72,6 +80,7 @@ class TLevelCalForm : public QDialog {
   QCheckBox* enable_outputs_;
   QPushButton* calibrate_;
   QLabel* state_;
+  QLabel* reading_;
   QLabel* result_;
   QLabel* overload_;
   // The last expected values in each unit, so switching targets keeps what was entered.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "audio/settings/InputDesignation.h"
 #include "audio/ui/TSet_ADDA.h"
@@ -14,6 +16,8 @@
 #include "files/FileIO_Data.h"
 #include "measure/ui/TCfgAcqForm.h"
 #include "measure/ui/TestForm.h"
+#include "plot/ui/PlotWindowList.h"
+#include "plot/ui/TPlotForm.h"
 #include "program/LevelCalibrationRun.h"
 #include "stimulus/ui/TCfgStimForm.h"
 
@@ -21,7 +25,6 @@ namespace vireon {
 
 namespace {
 
-constexpr double kCalibrationTimeoutSeconds = 20.0;
 constexpr const char* kFrequencyResultFile = "BUdata.vr2";
 constexpr const char* kTimeResultFile = "BUdataT.vr2";
 constexpr const char* kSetAsideConfigFile = "SaveConfig.ini";
@@ -91,6 +94,7 @@ void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
                                     std::string(kToneConfigurationName) + "\" is missing");
     return;
   }
+  const int first_target = PreselectedTarget(channel);
   if (Controller().Running()) sbStopClick();
   const std::filesystem::path folder =
       CalibrationFileToWrite(context_.data_directory, kSetAsideConfigFile).parent_path();
@@ -99,57 +103,51 @@ void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
   if (!SaveSoftwareConfig(folder / kSetAsideConfigFile)) return;
   const int input1 = station_.Audio().Soundcards().input1_designation;
   const int input2 = station_.Audio().Soundcards().input2_designation;
-  const bool audio_shown = audio_window_->isVisible();
-  const bool stimulus_shown = stimulus_window_->isVisible();
-  const bool acquisition_shown = acquisition_window_->isVisible();
-  for (QWidget* window : {static_cast<QWidget*>(audio_window_),
-                          static_cast<QWidget*>(stimulus_window_),
-                          static_cast<QWidget*>(acquisition_window_)}) {
-    window->hide();
+  // The calibration window stands alone with the plot that shows the tone.
+  std::vector<QWidget*> workspace{this, audio_window_, stimulus_window_, acquisition_window_};
+  if (plot_windows_ != nullptr) {
+    for (TPlotForm* window : plot_windows_->OpenWindows()) workspace.push_back(window);
   }
+  std::vector<std::pair<QWidget*, bool>> shown;
+  for (QWidget* window : workspace) shown.emplace_back(window, window->isVisible());
+  // A configuration's load shows the windows it names: they are hidden after it.
   LoadSoftwareConfig(tones);
+  for (QWidget* window : workspace) window->hide();
 
-  LevelCalHooks hooks;
-  hooks.calibrate = [this](const CalibrationRequest& request) {
-    const CalibrationResult result =
-        RunLevelCalibration(station_, request, kCalibrationTimeoutSeconds);
-    RedrawPlots();
-    return result;
-  };
-  hooks.target_chosen = [this](int target) {
-    const CalibrationTarget& chosen = TargetAt(target);
-    if (chosen.input == 0) return;
-    int designations[] = {station_.Audio().Soundcards().input1_designation,
-                          station_.Audio().Soundcards().input2_designation};
-    // Each input's four targets follow the slots' order: Mic1, Mic2, Probe1, Probe2.
-    designations[chosen.input - 1] = ListIndexOfCalibrationSlot(target % 4);
-    station_.Audio().SetInputDesignations(designations[0], designations[1]);
-  };
-  hooks.microphone_file = [this](int input) {
-    return Controller().Corrections().Mic(input - 1).FileName;
-  };
-  hooks.probe_ohms = [](int input) {
-    const AddaSurroundings defaults;
-    return input == 1 ? defaults.probe1_ohms : defaults.probe2_ohms;
-  };
-  hooks.enable_outputs = [this](bool enabled) {
-    station_.Stimulus().output1_enabled = station_.Stimulus().output2_enabled = enabled;
-    ApplyOutputLevels();
-  };
-  hooks.changed = [this] { station_.ApplyOutputCalibrations(); };
-  TLevelCalForm form(station_.Calibrations(), std::move(hooks), this);
-  form.SelectTarget(PreselectedTarget(channel));
-  form.exec();
+  int mic_file_requested = 0;
+  {
+    LevelCalibrationSession session(station_);
+    LevelCalHooks hooks;
+    hooks.tune = [this, &session](const CalibrationTuning& tuning) {
+      if (Controller().Running()) sbStopClick();
+      const double on_bin = session.Tune(tuning);
+      bbStartClick();
+      return on_bin;
+    };
+    hooks.reading = [&session] { return session.Reading(); };
+    hooks.calibrate = [&session](const CalibrationRequest& request, const LevelReading& reading) {
+      return session.Calibrate(request, reading);
+    };
+    hooks.microphone_file = [this](int input) {
+      return Controller().Corrections().Mic(input - 1).FileName;
+    };
+    hooks.probe_ohms = [](int input) {
+      const AddaSurroundings defaults;
+      return input == 1 ? defaults.probe1_ohms : defaults.probe2_ohms;
+    };
+    hooks.changed = [this] { station_.ApplyOutputCalibrations(); };
+    TLevelCalForm form(station_.Calibrations(), std::move(hooks), first_target, this);
+    form.exec();
+    mic_file_requested = form.MicFileRequested();
+    if (Controller().Running()) sbStopClick();
+  }
 
-  if (Controller().Running()) sbStopClick();
   LoadSoftwareConfig(folder / kSetAsideConfigFile);
   station_.Audio().SetInputDesignations(input1, input2);
   TakeBackResults(folder);
-  audio_window_->setVisible(audio_shown);
-  stimulus_window_->setVisible(stimulus_shown);
-  acquisition_window_->setVisible(acquisition_shown);
+  for (const auto& [window, visible] : shown) window->setVisible(visible);
   audio_window_->Refresh();
-  if (form.MicFileRequested() > 0) LoadMicFile(form.MicFileRequested() - 1);
+  if (mic_file_requested > 0) LoadMicFile(mic_file_requested - 1);
 }
 
 }  // namespace vireon
