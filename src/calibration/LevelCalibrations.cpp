@@ -6,6 +6,7 @@
 #include "calibration/CalibrationFileNames.h"
 #include "common/VireonError.h"
 #include "config/IniFile.h"
+#include "files/FileIO_Data.h"
 
 namespace vireon {
 namespace {
@@ -46,6 +47,39 @@ void LevelCalibrations::LoadCalibrations(std::string_view record_device,
       entry.value = target.default_value;
     }
   }
+  LoadBalance();
+}
+
+// A flagged balance whose curve cannot be read is no balance: its flag is cleared.
+void LevelCalibrations::LoadBalance() {
+  balance_.reset();
+  Entry& entry = entries_[kBalanceTarget];
+  if (!entry.calibrated) return;
+  TDataMeas curve;
+  CollectedMessages messages;
+  const std::filesystem::path file =
+      CalibrationFileToRead(data_directory_, BalanceFileName(record_device_));
+  if (LoadDataFile(file, curve, false, false, FileContext{}, messages) && !curve.IsSampled() &&
+      curve.FNumPoints > 0) {
+    balance_ = std::move(curve);
+  } else {
+    entry.calibrated = false;
+  }
+}
+
+const LevelCalibrations::Entry& LevelCalibrations::BalanceEntry() const {
+  return entries_[kBalanceTarget];
+}
+
+bool LevelCalibrations::SetBalance(TDataMeas curve, double date) {
+  balance_ = std::move(curve);
+  entries_[kBalanceTarget] = {true, date, 0.0};
+  const std::filesystem::path file = BalanceFile();
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  CollectedMessages messages;
+  const bool curve_saved = SaveDataFile(file, *balance_, false, messages);
+  return SaveCalibrations() && curve_saved;
 }
 
 bool LevelCalibrations::SaveCalibrations() const {
@@ -83,6 +117,7 @@ void LevelCalibrations::SetCalibration(int target, double value, double date) {
 void LevelCalibrations::Invalidate(int target) {
   Entry& entry = entries_.at(static_cast<std::size_t>(target));
   entry.calibrated = false;
+  if (target == kBalanceTarget) balance_.reset();
   if (TargetAt(target).kind != TargetKind::kBalance) entry.value = TargetAt(target).default_value;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calibration/CalibrationTargets.h"
+#include "record/DataObj.h"
 
 namespace vireon {
 
@@ -50,6 +51,14 @@ class LevelCalibrations {
   const std::string& PlayDevice() const { return play_device_; }
   // Where the record device's channel balance curve is written.
   std::filesystem::path BalanceFile() const;
+  // The channel balance ("ChBalance for Z"): input 1 over input 2 in raw counts when both see
+  // the same signal. Valid while its flag is set and its curve was read; an impedance
+  // measurement needs it.
+  bool BalanceValid() const { return balance_.has_value() && BalanceEntry().calibrated; }
+  const TDataMeas* BalanceCurve() const { return BalanceValid() ? &*balance_ : nullptr; }
+  // A balance accepted: flagged, dated, and written with the calibration file. False when
+  // either file cannot be written (the balance then stays in memory only).
+  bool SetBalance(TDataMeas curve, double date);
   const std::filesystem::path& DataDirectory() const { return data_directory_; }
 
  private:
@@ -62,7 +71,11 @@ class LevelCalibrations {
   std::filesystem::path data_directory_;
   std::string record_device_;
   std::string play_device_;
+  const Entry& BalanceEntry() const;
+  void LoadBalance();
+
   std::array<Entry, kCalibrationTargetCount> entries_{};
+  std::optional<TDataMeas> balance_;
   bool running_ = false;
 };
 

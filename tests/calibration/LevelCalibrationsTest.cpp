@@ -9,6 +9,7 @@
 #include "calibration/LevelCalibrations.h"
 #include "common/AtomicFile.h"
 #include "config/IniFile.h"
+#include "record/RecordFixtures.h"
 #include "support/TempFolder.h"
 
 namespace vireon {
@@ -149,6 +150,35 @@ TEST_F(LevelCalibrationsTest, AFileThatCannotBeWrittenKeepsTheValuesInMemory) {
   EXPECT_FALSE(calibrations.SaveCalibrations());
   EXPECT_EQ(calibrations.CalibrationOf(6).value, 4e-7);
   EXPECT_EQ(calibrations.InputScale(2, 2), 4e-7);
+}
+
+// The balance is valid only with its flag and its curve: it is written beside the file, read
+// back with the device, and a flag whose curve is missing is cleared.
+TEST_F(LevelCalibrationsTest, TheBalanceNeedsItsFlagAndItsCurve) {
+  LevelCalibrations calibrations(folder_.Path());
+  calibrations.LoadCalibrations("Card", "Card");
+  EXPECT_FALSE(calibrations.BalanceValid());
+  const TDataMeas curve = fixtures::FrequencyRecord(
+      kFrequencyResponse, {1.0, 100.0, 21600.0}, {{1.01, 1.0, 0.98}, {0.5, 0.0, -2.0}});
+  ASSERT_TRUE(calibrations.SetBalance(curve, 45000.5));
+  EXPECT_TRUE(calibrations.BalanceValid());
+  EXPECT_TRUE(fs::exists(calibrations.BalanceFile()));
+
+  LevelCalibrations reread(folder_.Path());
+  reread.LoadCalibrations("Card", "Card");
+  ASSERT_NE(reread.BalanceCurve(), nullptr);
+  // The file keeps the values in single precision.
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(reread.BalanceCurve()->FFields[1].Values[i], curve.FFields[1].Values[i]);
+  }
+  EXPECT_EQ(reread.CalibrationOf(kBalanceTarget).date, 45000.5);
+
+  fs::remove(calibrations.BalanceFile());
+  reread.LoadCalibrations("Card", "Card");
+  EXPECT_FALSE(reread.BalanceValid());
+  EXPECT_FALSE(reread.CalibrationOf(kBalanceTarget).calibrated);
+  calibrations.Invalidate(kBalanceTarget);
+  EXPECT_EQ(calibrations.BalanceCurve(), nullptr);
 }
 
 }  // namespace
