@@ -125,6 +125,8 @@ class MeasurementController {
   // The record the primary plot shows after a pass.
   const TDataMeas& PrimaryRecord() const;
   const PassLevels& Levels() const { return levels_; }
+  // The factors the inputs' counts were scaled by in this run (their roles' calibrations).
+  const ChannelScales& Scales() const { return scales_; }
   // "Calc Total:" of the spectrum the primary plot shows (with its view range), as the totals
   // were set at the last pass; empty for types without totals.
   std::string SpectrumTotalsText(const TDataMeas& shown_spectrum) const;
