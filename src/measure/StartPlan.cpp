@@ -100,7 +100,8 @@ PlanDevices PlanDevicesOf(const AudioInterfaceSettings& audio,
           .input2_selection = formats.InSel2,
           .digital_in = audio.UsesDigital(WaveDirection::kRecord),
           .input_calibrations = {calibrations.InputScale(1, CalibrationSlotOf(formats.InSel1)),
-                                 calibrations.InputScale(2, CalibrationSlotOf(formats.InSel2))}};
+                                 calibrations.InputScale(2, CalibrationSlotOf(formats.InSel2))},
+          .balance = calibrations.BalanceCurve()};
 }
 
 PlanDevices UncalibratedDevices(int rate, int bits, const StimulusSettings& stimulus) {
@@ -206,6 +207,9 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       return std::nullopt;
     }
     setup.chirp_octaves_per_second = ChirpSweep(sweep).OctavesPerSecond();
+    if (inputs.stim_code == StimCode::ChirpResync) {
+      setup.impedance.sweep_hz = std::pair(sweep.start_hz, sweep.stop_hz);
+    }
     if (TakesChirpCaptureLength(inputs.acq_type)) acquisition.acq_size = length;
   }
 
@@ -263,6 +267,9 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       .input_kinds = {InputKindOf(devices.input1_selection),
                       InputKindOf(devices.input2_selection)}};
   plan.scales = {.a = InputScale(devices, 0), .b = InputScale(devices, 1)};
+  setup.impedance.circuit.reference_ohms = acquisition.reference_resistor;
+  setup.impedance.balance = devices.balance;
+  setup.impedance.raw_ratio = plan.scales.b / plan.scales.a;
   // A played sample x of the play format's full scale arrives through a wire as x of the record
   // format's full scale, whatever the two resolutions.
   setup.input2_full_scale = CapturedFullScale(plan.record_bits) * plan.scales.b;

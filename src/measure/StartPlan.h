@@ -59,6 +59,8 @@ struct PlanDevices {
   // The calibration value each input's role scales it by, where one applies (calibrated, or a
   // calibration is running); the others keep their role's uncalibrated scale.
   std::array<std::optional<double>, 2> input_calibrations{};
+  // The record device's channel balance, when it has a valid one.
+  const TDataMeas* balance = nullptr;
 };
 
 // The devices the audio settings have chosen, as they stand, with their inputs' calibrations.

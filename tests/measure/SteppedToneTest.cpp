@@ -193,7 +193,7 @@ TEST(SteppedToneTest, MagnitudesOfBothChannelsAndStartStateByType) {
   StoreSteppedTone(freq_rec, pass, AcqType::FreqRespMag2ch, StimCode::SteppedTones1chAsynch,
                    Lists({0.0}, {}), ComponentTrackSettings{}, kRectangularWindow,
                    AnalysisContext{});
-  StoreSteppedTone(freq_rec, pass, AcqType::Impedance, StimCode::SteppedTones1chAsynch,
+  StoreSteppedTone(freq_rec, pass, AcqType::SpectrumFft1ch, StimCode::SteppedTones1chAsynch,
                    Lists({2 * f}, {}), ComponentTrackSettings{}, kRectangularWindow,
                    AnalysisContext{});
   ResetSteppedResult(freq_rec, AcqType::SpectrumFft1ch);

@@ -220,7 +220,15 @@ void AnalysePass(TDataMeas pass, const AnalysisSetup& setup, TDataMeas& time_rec
 
   if (IsSteppedStimulus(setup.stim_code)) {
     StoreSteppedTone(freq_rec, time_rec, setup.acq_type, setup.stim_code, setup.tones,
-                     setup.tracking, setup.acquisition.window, context);
+                     setup.tracking, setup.acquisition.window, context, setup.impedance);
+    return;
+  }
+  if (setup.acq_type == Impedance) {
+    // An average kept in time gives the impedance afresh from the averaged record.
+    const bool in_time = AveragesInTime(setup);
+    if (in_time) freq_rec.FAvgCount = 0;
+    StoreImpedance(time_rec, freq_rec, setup.impedance, context);
+    if (in_time) freq_rec.FAvgCount = time_rec.FAvgCount;
     return;
   }
   const AcqTypeFacts& facts = FactsOf(setup.acq_type);

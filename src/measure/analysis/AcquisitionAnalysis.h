@@ -7,6 +7,7 @@
 #include "measure/acquisition/AcquisitionSettings.h"
 #include "measure/acquisition/ComponentTracking.h"
 #include "measure/analysis/ChirpDeconvolution.h"
+#include "measure/analysis/ImpedanceAnalysis.h"
 #include "measure/analysis/PhaseDelayCorrection.h"
 #include "record/AcqType.h"
 #include "record/AnalysisContext.h"
@@ -41,6 +42,7 @@ struct AnalysisSetup {
   ToneLists tones;  // fixed and stepped tones
   ComponentTrackSettings tracking;
   double fractional_skew_s = 0.0;  // the engine's channel-skew correction at this rate
+  ImpedanceInputs impedance;        // the impedance type
 };
 
 // Whether passes are averaged coherently in the time record (synchronous stimuli but the stepped

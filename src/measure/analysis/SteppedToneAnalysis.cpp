@@ -143,6 +143,32 @@ void StoreResponse(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLis
   freq_rec.FDelayB = time_rec.FDelayB;
 }
 
+// Impedance: the point of Z from the tone on input 1 (across the device) and input 2 (the
+// drive). A tone whose Z has no value adds nothing.
+void StoreImpedancePoint(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
+                         std::uint8_t window_code, const AnalysisContext& context,
+                         const ImpedanceInputs& impedance) {
+  const double f = FirstToneFrequency(tones);
+  if (!(f > 0) || time_rec.FNumFields < 2) return;
+  const auto tone = [&](int channel) {
+    const ToneReading reading = MeasureTone(time_rec, channel, f, window_code, context);
+    return std::polar(reading.magnitude, reading.phase_deg * std::numbers::pi / 180.0);
+  };
+  const std::complex<double> balance =
+      impedance.balance != nullptr ? BalanceAt(*impedance.balance, std::span(&f, 1)).front()
+                                   : 1.0;
+  const std::optional<std::complex<double>> z =
+      DividerImpedance(tone(0) * impedance.raw_ratio, tone(1) * balance, impedance.circuit);
+  if (!z) return;
+  SetColumnCount(freq_rec, 3);
+  const std::int32_t index = FrequencyPointIndex(freq_rec, f);
+  SetValue(freq_rec, 1, index, std::abs(*z));
+  SetValue(freq_rec, 2, index, std::arg(*z) * 180.0 / std::numbers::pi);
+  MarkResult(freq_rec, time_rec, kImpedance, "Impedance Data");
+  MarkFrequencyAxis(freq_rec);
+  LabelImpedance(freq_rec, time_rec, impedance.circuit.reference_ohms);
+}
+
 // MAG 2ch: the magnitudes of A and B.
 void StoreMagnitudes(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
                      std::uint8_t window_code, const AnalysisContext& context) {
@@ -324,7 +350,7 @@ void ResetSteppedResult(TDataMeas& freq_rec, AcqType acq_type) {
 void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType acq_type,
                       StimCode stim_code, const ToneLists& tones,
                       const ComponentTrackSettings& tracking, std::uint8_t window_code,
-                      const AnalysisContext& context) {
+                      const AnalysisContext& context, const ImpedanceInputs& impedance) {
   using enum AcqType;
   switch (acq_type) {
     case FreqRespMagPhase:
@@ -333,6 +359,9 @@ void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType ac
       break;
     case FreqRespMag2ch:
       StoreMagnitudes(freq_rec, time_rec, tones, window_code, context);
+      break;
+    case Impedance:
+      StoreImpedancePoint(freq_rec, time_rec, tones, window_code, context, impedance);
       break;
     case ComponentTrack1ch:
     case ComponentTrack2ch:

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "measure/acquisition/ComponentTracking.h"
+#include "measure/analysis/ImpedanceAnalysis.h"
 #include "record/AcqType.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
@@ -46,13 +47,14 @@ bool IsSteppedType(AcqType acq_type);
 // At start, for the stepped types: no points, start time 1e12. Other types are left alone.
 void ResetSteppedResult(TDataMeas& freq_rec, AcqType acq_type);
 
-// One pass of the frequency responses (MAG 1ch as MAG, PHASE), MAG 2ch and the component tracks
-// into freq_rec: the point of the current tone (tone 1 of list P; for the tracks the tracking
+// One pass of the frequency responses (MAG 1ch as MAG, PHASE), MAG 2ch, the impedance (input 1
+// across the device, input 2 at the drive) and the component tracks into freq_rec: the point of the current tone (tone 1 of list P; for the tracks the tracking
 // settings' domain), its columns named, the title set unless locked. Other types, and a tone that
 // is switched off (frequency 0), add nothing.
 void StoreSteppedTone(TDataMeas& freq_rec, const TDataMeas& time_rec, AcqType acq_type,
                       StimCode stim_code, const ToneLists& tones,
                       const ComponentTrackSettings& tracking, std::uint8_t window_code,
-                      const AnalysisContext& context);
+                      const AnalysisContext& context,
+                      const ImpedanceInputs& impedance = ImpedanceInputs{});
 
 }  // namespace vireon
