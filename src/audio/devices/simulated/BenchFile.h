@@ -15,7 +15,8 @@ namespace vireon {
 // between them and the faults the card shows. Read from an INI file; every key a file leaves out
 // keeps the plain wire's value given here.
 
-// kJig: output 1 through the bench's impedance jig, the voltage across its load.
+// kJig: output 1 through the bench's impedance jig (a default one if the bench has none), the
+// voltage across its load.
 enum class InputSource { kOutput1, kOutput2, kNone, kJig };
 
 enum class ButterworthKind { kLowpass, kHighpass };
