@@ -124,6 +124,32 @@ TEST_F(BenchFolder, EveryKeyIsRead) {
   EXPECT_EQ(bench.faults, (BenchFaults{10, 3, 4, 2}));
 }
 
+TEST(BenchFileTest, AJigTakesInputOneAndSendsTheDriveToInputTwo) {
+  const Bench plain = ParseBench("[Jig]\n", "jig.ini");
+  EXPECT_EQ(plain.jig, BenchJig{});
+  EXPECT_EQ(plain.jig->rr, 10.0);
+  EXPECT_EQ(plain.jig->load, JigLoad(ResistorLoad{8.0}));
+  EXPECT_EQ(plain.jig->probe1, 0.0);
+  EXPECT_EQ(plain.inputs[0].source, InputSource::kJig);
+  EXPECT_EQ(plain.inputs[1].source, InputSource::kOutput1);
+
+  const Bench driver = ParseBench("[Jig]\nRr=4.7\nLoad= Driver 6.2 0 42 3.1 0.45\n", "jig.ini");
+  EXPECT_EQ(driver.jig, (BenchJig{4.7, DriverLoad{6.2, 0.0, 42.0, 3.1, 0.45}, 0.0}));
+
+  // A synchronous stimulus wants its sync code back from output 2.
+  const Bench routed = ParseBench(
+      "[Jig]\nLoad=driver2 5.8 0.0003 0.0008 3.5 55 4 0.6\nProbe1=47500\n"
+      "[Input2]\nSource=Output2\n",
+      "jig.ini");
+  EXPECT_EQ(routed.jig,
+            (BenchJig{10.0, Driver2Load{{5.8, 0.0003, 55.0, 4.0, 0.6}, 0.0008, 3.5}, 47500.0}));
+  EXPECT_EQ(routed.inputs[0].source, InputSource::kJig);
+  EXPECT_EQ(routed.inputs[1].source, InputSource::kOutput2);
+
+  const Bench resistor = ParseBench("[Jig]\nLoad=resistor 3.3\n", "jig.ini");
+  EXPECT_EQ(resistor.jig->load, JigLoad(ResistorLoad{3.3}));
+}
+
 TEST_F(BenchFolder, ProblemsNameTheFileAndTheKey) {
   struct Case {
     const char* text;
@@ -160,6 +186,17 @@ TEST_F(BenchFolder, ProblemsNameTheFileAndTheKey) {
       {"[Card]\nLatency=1\nlatency=2\n", "[Card] latency: given twice"},
       {"[Card]\nLatency 1\n", "[Card]: the line \"Latency 1\" is no key=value line"},
       {"Latency=1\n[Card]\n", "[]: the line \"Latency=1\" is no key=value line"},
+      {"[Jig]\nRr=0\n", "[Jig] Rr: must be above 0"},
+      {"[Jig]\nLoad=capacitor 1e-6\n", "[Jig] Load: unknown load \"capacitor 1e-6\""},
+      {"[Jig]\nLoad=\n", "[Jig] Load: unknown load"},
+      {"[Jig]\nLoad=driver 6 0.001 40 3\n",
+       "[Jig] Load: load \"driver 6 0.001 40 3\" needs 5 numbers"},
+      {"[Jig]\nLoad=driver 6 -0.001 40 3 0.5\n", "[Jig] Load: \"-0.001\" must not be below 0"},
+      {"[Jig]\nLoad=driver2 6 0 0 0 40 3 0.5\n", "[Jig] Load: \"0\" must be above 0"},
+      {"[Jig]\nLoad=resistor -8\n", "[Jig] Load: \"-8\" must be above 0"},
+      {"[Jig]\nProbe1=-1\n", "[Jig] Probe1: must be 0 (no probe) or above"},
+      {"[Jig]\nRr=1e308\nLoad=resistor 1e308\n", "[Jig]: the values give no finite filter"},
+      {"[Jig]\n[Input1]\nSource=Output1\n", "[Input1] Source: the jig drives input 1"},
   };
   const fs::path file = folder_ / "faulty.ini";
   for (const Case& c : cases) {

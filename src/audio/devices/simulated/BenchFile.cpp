@@ -1,10 +1,13 @@
 #include "audio/devices/simulated/BenchFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
 #include "audio/devices/simulated/BenchValueText.h"
+#include "audio/devices/simulated/IirDesign.h"
+#include "audio/devices/simulated/JigTransfer.h"
 #include "audio/settings/RateTable.h"
 #include "common/AtomicFile.h"
 #include "common/VireonError.h"
@@ -23,14 +26,15 @@ struct SectionKeys {
   std::vector<std::string_view> keys;
 };
 
-const std::array<SectionKeys, 4>& KnownSections() {
-  static const std::array<SectionKeys, 4> sections = {{
+const std::array<SectionKeys, 5>& KnownSections() {
+  static const std::array<SectionKeys, 5> sections = {{
       {"Card", {"Name", "Rates", "Bits", "Latency", "Seed", "OutputVolts"}},
       {"Input1",
        {"Source", "Polynomial", "Filter", "Gain", "Delay", "Noise", "Hum", "Clip", "Volts"}},
       {"Input2",
        {"Source", "Polynomial", "Filter", "Gain", "Delay", "Noise", "Hum", "Clip", "Volts"}},
       {"Faults", {"StallAfter", "StallBlocks", "FailOpen", "ResetFailures"}},
+      {"Jig", {"Rr", "Load", "Probe1"}},
   }};
   return sections;
 }
@@ -55,6 +59,7 @@ class BenchReader {
     ReadCard(bench);
     for (int i = 0; i < 2; ++i) ReadInput(i == 0 ? "Input1" : "Input2", bench.inputs[i]);
     ReadFaults(bench.faults);
+    ReadJig(bench);
     return bench;
   }
 
@@ -217,6 +222,39 @@ class BenchReader {
     Number(section, "Clip", input.clip);
     if (input.clip <= 0.0) Fail(section, "Clip", "must be above 0");
     Volts(section, "Volts", input.volts);
+  }
+
+  bool Given(std::string_view section, std::string_view key) const {
+    return ini_.RawValue(section, key).has_value();
+  }
+
+  void ReadJig(Bench& bench) const {
+    const std::vector<std::string> sections = ini_.Sections();
+    if (std::none_of(sections.begin(), sections.end(),
+                     [](const std::string& s) { return EqualIgnoringAsciiCase(s, "Jig"); })) {
+      return;
+    }
+    BenchJig jig;
+    Number("Jig", "Rr", jig.rr);
+    if (jig.rr <= 0.0) Fail("Jig", "Rr", "must be above 0");
+    Value("Jig", "Load", [&](std::string_view v) { jig.load = ParseJigLoad(v); });
+    Number("Jig", "Probe1", jig.probe1);
+    if (jig.probe1 < 0.0) Fail("Jig", "Probe1", "must be 0 (no probe) or above");
+    // Values far outside any real part overflow the filter's coefficients; better said now
+    // than heard as silence.
+    for (const int rate : bench.rates) {
+      const DigitalTransfer digital = BilinearTransform(JigVoltageRatio(jig), rate);
+      const auto finite = [](double c) { return std::isfinite(c); };
+      if (!std::all_of(digital.b.begin(), digital.b.end(), finite) ||
+          !std::all_of(digital.a.begin(), digital.a.end(), finite)) {
+        Fail("Jig", "", "the values give no finite filter at " + std::to_string(rate) + " Hz");
+      }
+    }
+    // The jig is what input 1 hears; input 2 hears the drive unless the file routes it.
+    if (Given("Input1", "Source")) Fail("Input1", "Source", "the jig drives input 1");
+    bench.inputs[0].source = InputSource::kJig;
+    if (!Given("Input2", "Source")) bench.inputs[1].source = InputSource::kOutput1;
+    bench.jig = jig;
   }
 
   void ReadFaults(BenchFaults& faults) const {

@@ -15,7 +15,9 @@ namespace vireon {
 // between them and the faults the card shows. Read from an INI file; every key a file leaves out
 // keeps the plain wire's value given here.
 
-enum class InputSource { kOutput1, kOutput2, kNone };
+// kJig: output 1 through the bench's impedance jig (a default one if the bench has none), the
+// voltage across its load.
+enum class InputSource { kOutput1, kOutput2, kNone, kJig };
 
 enum class ButterworthKind { kLowpass, kHighpass };
 
@@ -72,6 +74,41 @@ struct BenchInput {
   bool operator==(const BenchInput&) const = default;
 };
 
+// The loads the impedance jig drives, in ohms, henries and hertz.
+struct ResistorLoad {
+  double r = 8.0;
+  bool operator==(const ResistorLoad&) const = default;
+};
+
+// A loudspeaker driver: voice-coil resistance and inductance, and the mechanical resonance.
+struct DriverLoad {
+  double re = 6.0;
+  double le = 0.0;
+  double fs = 50.0;
+  double qms = 3.0;
+  double qes = 0.5;
+  bool operator==(const DriverLoad&) const = default;
+};
+
+// A driver whose voice coil also has eddy-current losses: R2 parallel to L2, in series.
+struct Driver2Load {
+  DriverLoad driver;
+  double l2 = 0.0;
+  double r2 = 1.0;
+  bool operator==(const Driver2Load&) const = default;
+};
+
+using JigLoad = std::variant<ResistorLoad, DriverLoad, Driver2Load>;
+
+// Output 1 drives the load through the reference resistor; the probe of input 1 sits across the
+// load.
+struct BenchJig {
+  double rr = 10.0;
+  JigLoad load = ResistorLoad{};
+  double probe1 = 0.0;  // the probe's input impedance; 0: no probe loads the jig
+  bool operator==(const BenchJig&) const = default;
+};
+
 struct BenchFaults {
   int stall_after = 0;  // 0: never
   int stall_blocks = 0;
@@ -88,6 +125,7 @@ struct Bench {
   std::uint64_t seed = 1;
   double output_volts = 1.0;  // the voltage at an output for a full-scale sample
   std::array<BenchInput, 2> inputs;
+  std::optional<BenchJig> jig;  // a file with [Jig] puts it on input 1 and the drive on input 2
   BenchFaults faults;
 
   Bench();  // the plain wire: output 1 to input 1, output 2 to input 2

@@ -78,6 +78,28 @@ FirStage Fir(std::string_view stage, const std::filesystem::path& folder) {
   return FirStage{channel1};
 }
 
+// An inductance may be left out as 0; the resistances, the resonance and its Q factors make
+// the load and must be above 0.
+double NonNegativeNumber(std::string_view word) {
+  const double value = ParseFiniteNumber(word);
+  if (value < 0.0) throw BenchValueError(Quoted(word) + " must not be below 0");
+  return value;
+}
+
+void RequireLoadWords(std::string_view load, const std::vector<std::string_view>& words,
+                      std::size_t numbers) {
+  if (words.size() != numbers + 1) {
+    throw BenchValueError("load " + Quoted(load) + " needs " + std::to_string(numbers) +
+                          " numbers");
+  }
+}
+
+DriverLoad Driver(std::string_view re, std::string_view le, std::string_view fs,
+                  std::string_view qms, std::string_view qes) {
+  return {PositiveNumber(re), NonNegativeNumber(le), PositiveNumber(fs), PositiveNumber(qms),
+          PositiveNumber(qes)};
+}
+
 FilterStage Stage(std::string_view stage, const std::filesystem::path& folder) {
   const std::vector<std::string_view> words = SplitWords(stage);
   const std::string kind = FoldAsciiCase(words.front());
@@ -117,6 +139,28 @@ long long ParseWholeNumber(std::string_view word, long long min, long long max) 
                           std::to_string(max));
   }
   return *value;
+}
+
+JigLoad ParseJigLoad(std::string_view text) {
+  const std::string_view load = Trim(text);
+  const std::vector<std::string_view> words = SplitWords(load);
+  const std::string kind = words.empty() ? std::string() : FoldAsciiCase(words.front());
+  if (kind == "resistor") {
+    RequireLoadWords(load, words, 1);
+    return ResistorLoad{PositiveNumber(words[1])};
+  }
+  if (kind == "driver") {
+    RequireLoadWords(load, words, 5);
+    return Driver(words[1], words[2], words[3], words[4], words[5]);
+  }
+  if (kind == "driver2") {
+    RequireLoadWords(load, words, 7);
+    return Driver2Load{Driver(words[1], words[2], words[5], words[6], words[7]),
+                       NonNegativeNumber(words[3]), PositiveNumber(words[4])};
+  }
+  throw BenchValueError("unknown load " + Quoted(load) +
+                        "; use resistor R, driver Re Le Fs Qms Qes or driver2 Re Le L2 R2 Fs "
+                        "Qms Qes");
 }
 
 std::vector<FilterStage> ParseFilterStages(std::string_view text,

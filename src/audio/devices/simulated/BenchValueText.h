@@ -28,4 +28,7 @@ long long ParseWholeNumber(std::string_view word, long long min, long long max);
 std::vector<FilterStage> ParseFilterStages(std::string_view text,
                                            const std::filesystem::path& folder);
 
+// "resistor R", "driver Re Le Fs Qms Qes" or "driver2 Re Le L2 R2 Fs Qms Qes".
+JigLoad ParseJigLoad(std::string_view text);
+
 }  // namespace vireon

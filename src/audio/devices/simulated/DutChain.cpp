@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "audio/devices/simulated/IirDesign.h"
+#include "audio/devices/simulated/JigTransfer.h"
 #include "stimulus/output/SamplePacking.h"
 
 namespace vireon {
@@ -11,10 +13,16 @@ namespace {
 
 double FromDbRms(double db) { return std::pow(10.0, db / 20.0); }
 
+StageFilter JigFilter(const Bench& bench, int input, int rate) {
+  if (bench.inputs[input].source != InputSource::kJig) return StageFilter({}, rate);
+  return StageFilter(BilinearTransform(JigVoltageRatio(bench.jig.value_or(BenchJig{})), rate));
+}
+
 }  // namespace
 
 DutChain::DutChain(const Bench& bench, int input, int rate, int record_bits)
     : source_(bench.inputs[input].source),
+      jig_(JigFilter(bench, input, rate)),
       polynomial_(bench.inputs[input].polynomial),
       filter_(bench.inputs[input].filter, rate),
       gain_(bench.inputs[input].gain),
@@ -34,10 +42,10 @@ DutChain::DutChain(const Bench& bench, int input, int rate, int record_bits)
 }
 
 std::int32_t DutChain::Process(double output1, double output2) {
-  const double played = source_ == InputSource::kOutput1   ? output1
-                        : source_ == InputSource::kOutput2 ? output2
-                                                           : 0.0;
-  const double x = played * output_volts_;
+  const double played = source_ == InputSource::kOutput2 ? output2
+                        : source_ == InputSource::kNone  ? 0.0
+                                                         : output1;
+  const double x = jig_.Process(played * output_volts_);
   double y = 0.0;
   for (auto c = polynomial_.rbegin(); c != polynomial_.rend(); ++c) y = y * x + *c;
   y = Delayed(gain_ * filter_.Process(y) / input_volts_);

@@ -11,9 +11,10 @@
 
 namespace vireon {
 
-// The device under test between the outputs and one input: source, polynomial, filter stages,
-// gain, latency and delay, noise and hum, clip, quantising to the record format. Built (and
-// allocated) when the record side opens; Process neither allocates nor locks.
+// The device under test between the outputs and one input: source (an output, or output 1
+// through the impedance jig), polynomial, filter stages, gain, latency and delay, noise and hum,
+// clip, quantising to the record format. Built (and allocated) when the record side opens;
+// Process neither allocates nor locks.
 class DutChain {
  public:
   // input: 0 for input 1, 1 for input 2.
@@ -27,6 +28,7 @@ class DutChain {
   double Hum();
 
   InputSource source_;
+  StageFilter jig_;  // passes samples unchanged unless the source is the jig
   std::vector<double> polynomial_;
   StageFilter filter_;
   double gain_;

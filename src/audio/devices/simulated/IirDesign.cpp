@@ -1,6 +1,8 @@
 #include "audio/devices/simulated/IirDesign.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace vireon {
@@ -23,6 +25,31 @@ BiquadStage DigitalSection(ButterworthKind kind, double k, double q) {
   const double a2 = (1.0 - k / q + k2) * norm;
   if (kind == ButterworthKind::kLowpass) return {k2 * norm, 2.0 * k2 * norm, k2 * norm, a1, a2};
   return {norm, -2.0 * norm, norm, a1, a2};
+}
+
+// The coefficients of z^-j, j = 0 .. m, of (1 - z^-1)^i (1 + z^-1)^(m - i).
+std::vector<double> BilinearTerm(std::size_t i, std::size_t m) {
+  std::vector<double> term = {1.0};
+  for (std::size_t factor = 0; factor < m; ++factor) {
+    const double sign = factor < i ? -1.0 : 1.0;
+    term.push_back(0.0);
+    for (std::size_t j = term.size() - 1; j > 0; --j) term[j] += sign * term[j - 1];
+  }
+  return term;
+}
+
+// sum over i of p_i (2 rate)^i (1 - z^-1)^i (1 + z^-1)^(m - i), p_i the coefficient of s^i.
+std::vector<double> BilinearPolynomial(const std::vector<double>& highest_first, std::size_t m,
+                                       int rate) {
+  std::vector<double> mapped(m + 1, 0.0);
+  double scale = 1.0;
+  for (std::size_t i = 0; i < highest_first.size(); ++i) {
+    const double coefficient = highest_first[highest_first.size() - 1 - i] * scale;
+    const std::vector<double> term = BilinearTerm(i, m);
+    for (std::size_t j = 0; j <= m; ++j) mapped[j] += coefficient * term[j];
+    scale *= 2.0 * rate;
+  }
+  return mapped;
 }
 
 }  // namespace
@@ -50,6 +77,16 @@ std::optional<BiquadStage> PeakingBiquad(const PeakStage& stage, int rate) {
   const double a0 = 1.0 + alpha / a;
   return BiquadStage{(1.0 + alpha * a) / a0, -2.0 * cos_w0 / a0, (1.0 - alpha * a) / a0,
                      -2.0 * cos_w0 / a0, (1.0 - alpha / a) / a0};
+}
+
+DigitalTransfer BilinearTransform(const AnalogTransfer& analog, int rate) {
+  const std::size_t m = std::max(analog.num.size(), analog.den.size()) - 1;
+  DigitalTransfer digital{BilinearPolynomial(analog.num, m, rate),
+                          BilinearPolynomial(analog.den, m, rate)};
+  const double a0 = digital.a[0];
+  for (double& b : digital.b) b /= a0;
+  for (double& a : digital.a) a /= a0;
+  return digital;
 }
 
 }  // namespace vireon

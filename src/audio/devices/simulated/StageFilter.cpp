@@ -1,25 +1,32 @@
 #include "audio/devices/simulated/StageFilter.h"
 
-#include "audio/devices/simulated/IirDesign.h"
-
 namespace vireon {
+namespace {
+
+DigitalTransfer TransferOf(const BiquadStage& c) { return {{c.b0, c.b1, c.b2}, {1.0, c.a1, c.a2}}; }
+
+}  // namespace
 
 StageFilter::StageFilter(std::span<const FilterStage> stages, int rate) {
   for (const FilterStage& stage : stages) {
     if (const auto* butterworth = std::get_if<ButterworthStage>(&stage)) {
       for (const BiquadStage& section : ButterworthSections(*butterworth, rate)) {
-        stages_.emplace_back(Biquad{section});
+        stages_.emplace_back(Recursive(TransferOf(section)));
       }
     } else if (const auto* peak = std::get_if<PeakStage>(&stage)) {
       if (const auto coefficients = PeakingBiquad(*peak, rate)) {
-        stages_.emplace_back(Biquad{*coefficients});
+        stages_.emplace_back(Recursive(TransferOf(*coefficients)));
       }
     } else if (const auto* biquad = std::get_if<BiquadStage>(&stage)) {
-      stages_.emplace_back(Biquad{*biquad});
+      stages_.emplace_back(Recursive(TransferOf(*biquad)));
     } else if (const auto& fir = std::get<FirStage>(stage); !fir.taps.empty()) {
       stages_.emplace_back(Fir{fir.taps, std::vector<double>(2 * fir.taps.size(), 0.0), 0});
     }
   }
+}
+
+StageFilter::StageFilter(const DigitalTransfer& transfer) {
+  stages_.emplace_back(Recursive(transfer));
 }
 
 double StageFilter::Process(double x) {
@@ -29,10 +36,15 @@ double StageFilter::Process(double x) {
   return x;
 }
 
-double StageFilter::Biquad::Process(double x) {
-  const double y = c.b0 * x + s1;
-  s1 = c.b1 * x - c.a1 * y + s2;
-  s2 = c.b2 * x - c.a2 * y;
+StageFilter::Recursive::Recursive(const DigitalTransfer& transfer)
+    : b(transfer.b), a(transfer.a), state(transfer.b.size() - 1, 0.0) {}
+
+double StageFilter::Recursive::Process(double x) {
+  if (state.empty()) return b[0] * x;
+  const double y = b[0] * x + state[0];
+  const std::size_t last = state.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) state[i] = b[i + 1] * x - a[i + 1] * y + state[i + 1];
+  state[last] = b[last + 1] * x - a[last + 1] * y;
   return y;
 }
 
