@@ -24,6 +24,9 @@ struct ControllerPorts {
   std::function<void()> redraw_plots = [] {};
   // The status panel changed (text or colour).
   std::function<void()> status_changed = [] {};
+  // An impedance start without a channel balance: the level calibration of the balance opens
+  // in its place (not from within the start).
+  std::function<void()> calibrate_balance = [] {};
 };
 
 // The notifications scripts subscribe to; each is a do-nothing function until replaced.

@@ -31,6 +31,8 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr std::string_view kNoAudioSupport = "No Audio Inteface Support (?)";
 constexpr std::string_view kNeedWavFile = "Need to have a WAV file loaded...";
+constexpr std::string_view kNeedChannelBalance =
+    "Need Channel Balance calibration before measuring impedance";
 
 }  // namespace
 
@@ -198,7 +200,12 @@ void MeasurementController::ClickStart() {
     ports_.show_message(std::string(kNeedWavFile));
     return;
   }
-  if (const std::optional<std::string> unavailable = UnavailableAnalysisMessage(acq_type_)) {
+  if (acq_type_ == AcqType::Impedance && !context_.calibrations.BalanceValid()) {
+    ports_.show_message(std::string(kNeedChannelBalance));
+    ports_.calibrate_balance();
+    return;
+  }
+  if (const std::optional<std::string> unavailable = UnavailableAnalysisMessage(acq_type_, stim_code_)) {
     ports_.show_message(*unavailable);
     return;
   }

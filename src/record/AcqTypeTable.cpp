@@ -25,7 +25,7 @@ constexpr std::array<AcqTypeFacts, kAcquisitionItemCount> kTable = {{
     {FreqRespMag2ch, "Freq. Resp. MAG 2ch", kFreqResp, false, false, false, true},
     {FreqRespLiveMonitor, "Freq. Resp. Live Monitor", kLiveMonitor, true, false, false, true},
     {ImpulseLiveMonitor, "Impulse Resp. Live Monitor", kLiveMonitor, true, true, false, true},
-    {Impedance, "Impedance (Z)", kImpedance, false, false, false, false},
+    {Impedance, "Impedance (Z)", kImpedance, false, false, false, true},
     {ComponentTrack1ch, "Component Track 1ch", kComponentTrack, false, false, false, true},
     {ComponentTrack2ch, "Component Track 2ch", kComponentTrack, true, false, false, true},
     {HarmonicDistortion, "Freq.Resp and Harmonic Dist.", kDistortion, false, false, true, false},

@@ -21,10 +21,16 @@ bool NeedsSecondInput(StimCode stim_code, AcqType acq_type) {
           acquisition.acq_class != kAsynchronousImpulse);
 }
 
-std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type) {
+std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type, StimCode stim_code) {
   const AcqTypeFacts& facts = FactsOf(acq_type);
-  if (facts.analysis_available) return std::nullopt;
-  return "The analysis of \"" + std::string(facts.name) + "\" is not available in this version";
+  const std::string refused = "The analysis of \"" + std::string(facts.name) + "\"";
+  if (!facts.analysis_available) return refused + " is not available in this version";
+  // The synchronous impedance needs its reference pass, which is still to come.
+  const StimulusType& stimulus = FactsOf(stim_code);
+  if (acq_type == AcqType::Impedance && stimulus.engine == EngineKind::kSynchronous) {
+    return refused + " with \"" + std::string(stimulus.name) + "\" is not available in this version";
+  }
+  return std::nullopt;
 }
 
 }  // namespace vireon

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include "calibration/CalibrationTargets.h"
 #include "common/DateTime.h"
 #include "common/VireonError.h"
 #include "measure/analysis/PassBuilder.h"
@@ -108,6 +109,9 @@ ControllerPorts TTestForm::Ports() {
   ports.show_message = [this](const std::string& text) { context_.show_message(this, text); };
   ports.redraw_plots = [this] { RedrawPlots(); };
   ports.status_changed = [this] { ShowStatus(); };
+  ports.calibrate_balance = [this] {
+    QTimer::singleShot(0, this, [this] { StartLevelCalibration(kBalanceTarget); });
+  };
   return ports;
 }
 

@@ -175,7 +175,7 @@ class TTestForm : public QMainWindow {
   void BuildConfigWindows();
   void MeasurePowerAmpGain();
   void FollowGainRun();
-  void StartLevelCalibration(CalibratedChannel channel);
+  void StartLevelCalibration(int first_target);
   int PreselectedTarget(CalibratedChannel channel);
   void SetAsideResults(const std::filesystem::path& folder);
   void TakeBackResults(const std::filesystem::path& folder);

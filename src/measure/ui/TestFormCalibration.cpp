@@ -85,7 +85,7 @@ void TTestForm::TakeBackResults(const std::filesystem::path& folder) {
 // The calibration measures with "Tones1k.ini" and the inputs in the calibrated roles; whatever
 // the user had is set aside in the calibration folder first and put back when the window
 // closes, so that only the new calibration values remain.
-void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
+void TTestForm::StartLevelCalibration(int first_target) {
   const std::filesystem::path tones =
       RunConfigurationFile(context_.data_directory, context_.resources, kToneConfigurationName);
   std::error_code error;
@@ -94,7 +94,6 @@ void TTestForm::StartLevelCalibration(CalibratedChannel channel) {
                                     std::string(kToneConfigurationName) + "\" is missing");
     return;
   }
-  const int first_target = PreselectedTarget(channel);
   if (Controller().Running()) sbStopClick();
   const std::filesystem::path folder =
       CalibrationFileToWrite(context_.data_directory, kSetAsideConfigFile).parent_path();

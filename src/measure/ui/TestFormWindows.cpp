@@ -71,7 +71,7 @@ void TTestForm::BuildConfigWindows() {
   };
   audio_hooks.show_message = show_message;
   audio_hooks.start_level_calibration = [this](CalibratedChannel channel) {
-    StartLevelCalibration(channel);
+    StartLevelCalibration(PreselectedTarget(channel));
   };
   audio_hooks.open_mixer = [show_message](QWidget* parent, MixerSide side) {
     OpenVolumeControl(parent, side, show_message);
