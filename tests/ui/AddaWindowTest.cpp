@@ -81,6 +81,7 @@ class AddaWindowTest : public ::testing::Test {
       asked_.push_back({std::string(spec.caption), value});
       return answer_;
     };
+    if (edit_probes_) hooks.edit_probe_impedances = edit_probes_;
     window_ = std::make_unique<TSet_ADDA>(nullptr, *audio_, stimulus_, timing_, std::move(hooks));
     return *window_;
   }
@@ -126,6 +127,7 @@ class AddaWindowTest : public ::testing::Test {
   std::vector<std::pair<std::string, double>> asked_;
   std::optional<double> answer_;
   AddaSurroundings surroundings_;
+  std::function<void()> edit_probes_;  // none: "Probe Resistors" has nothing to open
 };
 
 TEST_F(AddaWindowTest, PairsTheSimulatedCardAndOffersTheRatesItAccepts) {
@@ -310,6 +312,22 @@ TEST_F(AddaWindowTest, InputDesignationsListTheFourEntries) {
   EXPECT_EQ(changes_, 1);
   window_->Refresh();
   EXPECT_EQ(input2->currentIndex(), 3);
+}
+
+// "Probe Resistors" opens the main window's probe editor; the input lists then name the new
+// impedances.
+TEST_F(AddaWindowTest, InputListsFollowTheProbeResistors) {
+  OpenCard(CardBench({48000}, {16}));
+  EXPECT_FALSE(Action("mnuProbeResistors")->isEnabled());
+  edit_probes_ = [this] { surroundings_.probes = {4750.0, 69800.0}; };
+  OpenCard(CardBench({48000}, {16}));
+  ASSERT_TRUE(Action("mnuProbeResistors")->isEnabled());
+  Action("mnuProbeResistors")->trigger();
+  for (const char* name : {"cbxInput1", "cbxInput2"}) {
+    QComboBox* input = Find<QComboBox>(*window_, name);
+    EXPECT_EQ(input->itemText(0), "Probe 1 (4750)") << name;
+    EXPECT_EQ(input->itemText(1), "Probe 2 (69800)") << name;
+  }
 }
 
 TEST_F(AddaWindowTest, LevelBarsAndOverloadLamps) {

@@ -199,6 +199,14 @@ void TSet_ADDA::BuildSetupMenu(QMenu* menu) {
     connect(item, &QAction::triggered, this, [this, editor] { EditTiming(editor); });
   }
   BuildCallbacksMenu(menu->addMenu("MME callbacks"));
+  menu->addSeparator();
+  QAction* probes = menu->addAction("Probe Resistors");
+  probes->setObjectName("mnuProbeResistors");
+  probes->setEnabled(static_cast<bool>(hooks_.edit_probe_impedances));
+  connect(probes, &QAction::triggered, this, [this] {
+    hooks_.edit_probe_impedances();
+    Refresh();
+  });
   // The system volume control of either side, where one is installed.
   menu->addSeparator();
   for (const auto& [caption, name, side] :
@@ -411,8 +419,9 @@ void TSet_ADDA::ShowOutputs(const AddaSurroundings& surroundings) {
 }
 
 void TSet_ADDA::ShowInputs(const AddaSurroundings& surroundings) {
-  const auto entries = InputListEntries(surroundings.probe1_ohms, surroundings.probe2_ohms,
-                                        surroundings.mic1_file, surroundings.mic2_file);
+  const auto entries =
+      InputListEntries(surroundings.probes.probe1_ohms, surroundings.probes.probe2_ohms,
+                       surroundings.mic1_file, surroundings.mic2_file);
   const TADDASettings& settings = audio_.Settings();
   const std::array<int, 2> chosen = {settings.InSel1, settings.InSel2};
   for (std::size_t k = 0; k < 2; ++k) {
