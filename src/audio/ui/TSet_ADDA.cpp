@@ -21,6 +21,7 @@
 #include "audio/settings/InputDesignation.h"
 #include "audio/settings/LevelMeter.h"
 #include "audio/settings/LevelTexts.h"
+#include "audio/settings/ProbeBalance.h"
 #include "audio/settings/RateTable.h"
 #include "audio/settings/TimingEditorValues.h"
 #include "common/VireonError.h"
@@ -207,6 +208,9 @@ void TSet_ADDA::BuildSetupMenu(QMenu* menu) {
     hooks_.edit_probe_impedances();
     Refresh();
   });
+  QAction* balance = menu->addAction(ToQString(kProbeBalanceEditor.menu_item));
+  balance->setObjectName("mnuProbeBalance");
+  connect(balance, &QAction::triggered, this, &TSet_ADDA::EditProbeBalance);
   // The system volume control of either side, where one is installed.
   menu->addSeparator();
   for (const auto& [caption, name, side] :
@@ -494,6 +498,19 @@ void TSet_ADDA::EditTiming(TimingEditor editor) {
   std::optional<std::string> message;
   try {
     SetTimingEditorValue(editor, *value, audio_, timing_);
+  } catch (const VireonError& error) {
+    message = error.what();
+  }
+  AfterChange(false, message);
+}
+
+void TSet_ADDA::EditProbeBalance() {
+  const std::optional<double> ratio =
+      hooks_.edit_number(this, kProbeBalanceEditor, audio_.ProbeBalanceRatio());
+  if (!ratio) return;
+  std::optional<std::string> message;
+  try {
+    audio_.SetProbeBalanceRatio(*ratio);
   } catch (const VireonError& error) {
     message = error.what();
   }

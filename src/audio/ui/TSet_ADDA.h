@@ -129,6 +129,7 @@ class TSet_ADDA : public QWidget {
   void ChooseRate(WaveDirection direction, int index);
   void ChooseBits(WaveDirection direction, int bits);
   void EditTiming(TimingEditor editor);
+  void EditProbeBalance();
   void TakeOutputLevels();
   void TakeDesignations();
   void RelistIfDevicesChanged();
