@@ -38,6 +38,11 @@ const CalibrationTarget& InputTarget(int input, int slot) {
   return TargetAt((input - 1) * 4 + slot);
 }
 
+int ProbeOfTarget(const CalibrationTarget& target) {
+  constexpr int kProbe1Slot = 2;
+  return target.index - InputTarget(target.input, kProbe1Slot).index + 1;
+}
+
 std::optional<int> ParseTarget(std::string_view text) {
   int index = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);

@@ -17,6 +17,7 @@ ProgramConfiguration::ProgramConfiguration(const ConfiguredValues& values,
   BindProgramPreferences(software, values.preferences, values.folders);
   BindStimulusSettings(software, values.stimulus);
   BindAcquisitionSettings(software, values.acquisition, values.extras, values.formats);
+  BindImpedanceHardware(hardware_.Bindings(), values.acquisition);
   BindComponentTracking(software, values.tracking);
   BindAcquisitionViews(software, views_);
   BindAudioSettings(software, hardware_.Bindings(), values.soundcards, values.timing);

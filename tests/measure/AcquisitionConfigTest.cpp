@@ -275,5 +275,54 @@ TEST(AcquisitionFormatsTest, ForceAcquisitionRules) {
   }
 }
 
+// The hardware file's impedance keys: the wiring and the probes, with the older single key that
+// set both probes. A key missing from the file leaves its value as it was.
+TEST(AcquisitionConfigTest, ImpedanceHardwareKeys) {
+  struct Case {
+    const char* keys;
+    ProbeImpedances expected;
+    int connection;
+  };
+  const Case cases[] = {
+      {"", {1234.0, 5678.0}, 0},
+      {"ProbeResistor=10000\r\n", {10000.0, 10000.0}, 0},
+      {"ProbeResistor=10000\r\nProbeResistorFor2=69800\r\n", {10000.0, 69800.0}, 0},
+      {"ProbeResistorFor2=69800\r\nProbeResistor=10000\r\nProbeResistorFor1=4750\r\n",
+       {4750.0, 69800.0},
+       0},
+      {"ImpedanceConnection=1\r\nProbeResistorFor1=5\r\n", {5.0, 5678.0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ConfigWalk walk(ConfigFile::kHardware);
+    AcquisitionSettings settings;
+    settings.probes = {1234.0, 5678.0};
+    BindImpedanceHardware(walk.Bindings(), settings);
+    IniFile ini = IniFile::FromText(std::string("[MicsAndProbes]\r\n") + c.keys);
+    walk.Walk(ini, WalkDirection::kRead);
+    EXPECT_EQ(settings.probes, c.expected);
+    EXPECT_EQ(settings.impedance_connection, c.connection);
+  }
+
+  ConfigWalk written(ConfigFile::kHardware);
+  AcquisitionSettings saved;
+  saved.probes = {4750.0, 475000.0};
+  saved.impedance_connection = 1;
+  BindImpedanceHardware(written.Bindings(), saved);
+  IniFile ini;
+  written.Walk(ini, WalkDirection::kSave);
+  const std::string text = ini.Text();
+  for (const char* key : {"ProbeResistorFor1=", "ProbeResistorFor2=", "ImpedanceConnection=1"}) {
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  }
+  ConfigWalk read(ConfigFile::kHardware);
+  AcquisitionSettings fresh;
+  BindImpedanceHardware(read.Bindings(), fresh);
+  IniFile again = IniFile::FromText(text);
+  read.Walk(again, WalkDirection::kRead);
+  EXPECT_EQ(fresh.probes, saved.probes) << text;
+  EXPECT_EQ(fresh.impedance_connection, 1);
+}
+
 }  // namespace
 }  // namespace vireon

@@ -98,6 +98,7 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
   before.timing.latency_48k_s = 0.07;
   before.soundcards.play_device_name = "Card B";
   before.acquisition.normalize = true;
+  before.acquisition.probes = {4750.0, 69800.0};  // the hardware file's
   before.extras.acquisition_item = 5;
   before.formats.Record(AcqType::ImpulseViaChirp).primary.fft_size = 65536;
   before.tracking.max_harmonic = 7;
@@ -120,6 +121,7 @@ TEST_F(ProgramConfigurationTest, ChangedSettingsOfEveryOwnerSurviveASaveAndLoad)
   EXPECT_EQ(after.timing.latency_48k_s, 0.07);
   EXPECT_EQ(after.soundcards.play_device_name, "Card B");
   EXPECT_TRUE(after.acquisition.normalize);
+  EXPECT_EQ(after.acquisition.probes, (ProbeImpedances{4750.0, 69800.0}));
   EXPECT_EQ(after.extras.acquisition_item, 5);
   EXPECT_EQ(after.formats.Record(AcqType::ImpulseViaChirp).primary.fft_size, 65536);
   EXPECT_EQ(after.tracking.max_harmonic, 7);

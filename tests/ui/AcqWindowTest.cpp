@@ -116,6 +116,7 @@ TEST_F(AcqWindow, ShowsEverySettingAndItsChanges) {
   Settings().hide_tones[1][0] = true;
   Settings().avg_type = kAverageDecay;
   Settings().window = 15;
+  Settings().impedance_connection = 1;
   Extras().trigger.slope = TriggerSlope::kAny;
   Extras().totals.displayed_freqs_only = false;
   Controller().Tracking().curve2.reference = ComponentReference::kB;
@@ -127,6 +128,7 @@ TEST_F(AcqWindow, ShowsEverySettingAndItsChanges) {
   EXPECT_EQ(Find<QComboBox>(form_, "cbWindow")->currentText(), "Hann");
   EXPECT_TRUE(Find<QCheckBox>(form_, "cbxHalf")->isChecked());
   EXPECT_EQ(Find<RadioChoice>(form_, "rgTrigSlope")->ItemIndex(), 2);
+  EXPECT_EQ(Find<RadioChoice>(form_, "rgImpedanceConnection")->ItemIndex(), 1);
   EXPECT_TRUE(Find<QRadioButton>(form_, "rbAllFreqs")->isChecked());
   EXPECT_EQ(Find<RadioChoice>(form_.ComponentTrackWindow(), "rgRef2")->ItemIndex(), 1);
   EXPECT_EQ(changes_, 0);
@@ -291,12 +293,14 @@ TEST_F(AcqWindow, ChoicesReachTheSettings) {
   EXPECT_EQ(Extras().trigger,
             (AcquisitionTrigger{TriggerPolarity::kBoth, 1, 1.0, 50.0, TriggerSlope::kFall, true}));
   EXPECT_FALSE(Extras().totals.displayed_freqs_only);
+  Find<RadioChoice>(form_, "rgImpedanceConnection")->Button(1)->click();
+  EXPECT_EQ(Settings().impedance_connection, 1);
 
   Pick(Find<QComboBox>(form_, "cAvgType"), "Rms");
   EXPECT_EQ(Settings().avg_type, kAverageRms);
   Find<RadioChoice>(form_, "rgAutoStop")->Button(2)->click();
   EXPECT_EQ(Settings().auto_stop, AutoStopMode::kTimer);
-  EXPECT_EQ(changes_, static_cast<int>(boxes.size()) + 6);
+  EXPECT_EQ(changes_, static_cast<int>(boxes.size()) + 7);
 }
 
 TEST_F(AcqWindow, AvgsAutoStopIsRefusedWhileDecaying) {

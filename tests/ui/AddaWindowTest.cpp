@@ -20,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "audio/devices/simulated/SimulatedCard.h"
 #include "audio/settings/DeviceIndexFile.h"
+#include "audio/settings/ProbeBalance.h"
 #include "audio/settings/StatusPanels.h"
 #include "audio/settings/TDeviceCal.h"
 #include "audio/ui/NumericEditorDialog.h"
@@ -81,6 +82,7 @@ class AddaWindowTest : public ::testing::Test {
       asked_.push_back({std::string(spec.caption), value});
       return answer_;
     };
+    if (edit_probes_) hooks.edit_probe_impedances = edit_probes_;
     window_ = std::make_unique<TSet_ADDA>(nullptr, *audio_, stimulus_, timing_, std::move(hooks));
     return *window_;
   }
@@ -126,6 +128,7 @@ class AddaWindowTest : public ::testing::Test {
   std::vector<std::pair<std::string, double>> asked_;
   std::optional<double> answer_;
   AddaSurroundings surroundings_;
+  std::function<void()> edit_probes_;  // none: "Probe Resistors" has nothing to open
 };
 
 TEST_F(AddaWindowTest, PairsTheSimulatedCardAndOffersTheRatesItAccepts) {
@@ -312,6 +315,22 @@ TEST_F(AddaWindowTest, InputDesignationsListTheFourEntries) {
   EXPECT_EQ(input2->currentIndex(), 3);
 }
 
+// "Probe Resistors" opens the main window's probe editor; the input lists then name the new
+// impedances.
+TEST_F(AddaWindowTest, InputListsFollowTheProbeResistors) {
+  OpenCard(CardBench({48000}, {16}));
+  EXPECT_FALSE(Action("mnuProbeResistors")->isEnabled());
+  edit_probes_ = [this] { surroundings_.probes = {4750.0, 69800.0}; };
+  OpenCard(CardBench({48000}, {16}));
+  ASSERT_TRUE(Action("mnuProbeResistors")->isEnabled());
+  Action("mnuProbeResistors")->trigger();
+  for (const char* name : {"cbxInput1", "cbxInput2"}) {
+    QComboBox* input = Find<QComboBox>(*window_, name);
+    EXPECT_EQ(input->itemText(0), "Probe 1 (4750)") << name;
+    EXPECT_EQ(input->itemText(1), "Probe 2 (69800)") << name;
+  }
+}
+
 TEST_F(AddaWindowTest, LevelBarsAndOverloadLamps) {
   OpenCard(CardBench({48000}, {16}));
   struct Case {
@@ -363,6 +382,8 @@ TEST_F(AddaWindowTest, TimingEditorsKeepTheirRanges) {
        [this] { return double(timing_.pulse_out_height_db); }, -48.0},
       {"mnuInputGain", "Input adjustment for SyncPulse Channel", -40.0,
        [this] { return double(timing_.sync_input_gain_db); }, -40.0},
+      {"mnuProbeBalance", "Probe Balance Ratio", 1.3,
+       [this] { return audio_->ProbeBalanceRatio(); }, 1.15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -383,6 +404,10 @@ TEST_F(AddaWindowTest, TimingEditorsKeepTheirRanges) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->stabilizing_ms, 1500.0);
   EXPECT_EQ(file->latency, 250);
+  // The probes feed the inputs: their balance is the record device's.
+  const std::optional<TDeviceCal> record_file = ReadDeviceCalFile(folder_ / "RDEV0.QTQ");
+  ASSERT_TRUE(record_file);
+  EXPECT_EQ(record_file->probe_balance_ratio, 1.15);
 }
 
 TEST_F(AddaWindowTest, AFailedDeviceFileWriteIsReported) {
@@ -435,6 +460,18 @@ TEST(NumericEditorDialog, ShowsTheHelpAndLimitsTheEntry) {
   EXPECT_EQ(dialog.Value(), 131072.0);
   dialog.Entry()->Edit()->setText("2048.4");
   EXPECT_EQ(dialog.Value(), 2048.0);
+}
+
+// The balance is shown with its unit, which reading the entry back must survive.
+TEST(NumericEditorDialog, ShowsTheProbeBalanceWithItsUnit) {
+  TestApplication app;
+  NumericEditorDialog dialog(kProbeBalanceEditor, 0.97, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), "Probe Balance Ratio");
+  EXPECT_EQ(dialog.Entry()->Units(), "P1/P2");
+  EXPECT_TRUE(dialog.Entry()->ShowUnits());
+  EXPECT_EQ(dialog.Value(), 0.97);
+  dialog.Entry()->Edit()->setText("0.5");
+  EXPECT_EQ(dialog.Value(), 0.85);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(LevelCalWindow, ShowsEachTargetAndHandsItsValuesAndReadingToTheRun) {
                                       .saved = true};
            },
        .microphone_file = [](int input) { return input == 1 ? "mic.frd" : ""; },
-       .probe_ohms = [](int) { return 47500.0; }});
+       .probe_ohms = [](int probe) { return probe == 1 ? 4750.0 : 69800.0; }});
   form.show();
   EXPECT_EQ(form.windowTitle(), "VireonFree Level Calibrations");
   auto* unit = Find<QLabel>(form, "lblExpectedUnit");
@@ -73,7 +73,7 @@ TEST_F(LevelCalWindow, ShowsEachTargetAndHandsItsValuesAndReadingToTheRun) {
   EXPECT_EQ(mods->text(), "-no mic corr. file-");
   form.SelectTarget(2);  // "Input 1 as Probe1"
   EXPECT_EQ(unit->text(), "Vrms");
-  EXPECT_EQ(mods->text(), "Impedance = 47500");
+  EXPECT_EQ(mods->text(), "Impedance = 4750");
   EXPECT_FALSE(Find<QRadioButton>(form, "rbAsSpl")->isVisible());
   Find<QCheckBox>(form, "cbEnableOutputs")->setChecked(true);
   ASSERT_EQ(tunings.size(), 4u);
@@ -111,6 +111,14 @@ TEST_F(LevelCalWindow, ShowsEachTargetAndHandsItsValuesAndReadingToTheRun) {
   EXPECT_FALSE(calibrations_.CalibrationOf(2).calibrated);
   EXPECT_EQ(calibrations_.CalibrationOf(2).value, 1.5e-06);
   EXPECT_EQ(Find<QLabel>(form, "lblState")->text(), "not calibrated");
+
+  // A probe target names its own probe's impedance, on either input.
+  for (const auto& [target, text] : {std::pair{3, "Impedance = 69800"},
+                                     std::pair{6, "Impedance = 4750"},
+                                     std::pair{7, "Impedance = 69800"}}) {
+    form.SelectTarget(target);
+    EXPECT_EQ(mods->text(), text) << target;
+  }
 }
 
 // "Load Mic File..." closes the window and names the input whose file is to be loaded.

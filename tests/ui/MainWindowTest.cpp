@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
@@ -40,6 +41,7 @@
 #include "audio/settings/InputDesignation.h"
 #include "calibration/LevelCalibrations.h"
 #include "calibration/ui/TLevelCalForm.h"
+#include "calibration/ui/TProbeSelForm.h"
 #include "common/DateTime.h"
 #include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
@@ -299,6 +301,23 @@ TEST_F(AmplifierWindow, TheDriveCalculatorMeasuresThePowerAmpGain) {
   EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
   EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
   EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// "Probe Resistors" keeps the chosen probes where the measurement reads them, and the audio
+// window's input lists name them.
+TEST_F(MainWindow, ProbeResistorsSetTheMeasurementsProbes) {
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TProbeSelForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* sets = Find<QListWidget>(*dialog, "lbProbeSets");
+    sets->setCurrentItem(sets->findItems("ZRig", Qt::MatchExactly).value(0));
+    Find<QPushButton>(*dialog, "bbDone")->click();
+  });
+  QAction* open = form_.findChild<QAction*>("ProbeResistors");
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  EXPECT_EQ(form_.Controller().Acquisition().probes, (ProbeImpedances{4750.0, 69800.0}));
+  EXPECT_EQ(Find<QComboBox>(form_.AudioWindow(), "cbxInput2")->itemText(1), "Probe 2 (69800)");
 }
 
 // A card whose outputs give 2 V at full scale and whose inputs read 4 V as full scale.

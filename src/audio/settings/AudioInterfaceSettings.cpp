@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/settings/DeviceIndexFile.h"
+#include "audio/settings/ProbeBalance.h"
 #include "common/NumberText.h"
 #include "stimulus/output/OutputGain.h"
 
@@ -277,6 +278,12 @@ void AudioInterfaceSettings::SetLatency(int samples, WaveDirection direction) {
 
 void AudioInterfaceSettings::SetLpfDelay(int samples) {
   record_.cal.lpf_delay = samples;
+  SaveDeviceFile(record_);
+}
+
+void AudioInterfaceSettings::SetProbeBalanceRatio(double ratio) {
+  record_.cal.probe_balance_ratio =
+      std::clamp(ratio, kProbeBalanceEditor.min, kProbeBalanceEditor.max);
   SaveDeviceFile(record_);
 }
 

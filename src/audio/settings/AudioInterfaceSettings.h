@@ -94,6 +94,10 @@ class AudioInterfaceSettings {
   void SetLatency(int samples, WaveDirection direction);
   // The converter's filter delay, kept in the record device's file.
   void SetLpfDelay(int samples);
+  // The impedance measurement's probe balance, limited to 0.85 .. 1.15 and kept in the record
+  // device's file: the probes feed the record device's inputs.
+  double ProbeBalanceRatio() const { return record_.cal.probe_balance_ratio; }
+  void SetProbeBalanceRatio(double ratio);
 
   // Selects the devices, rates and resolutions that `Soundcards()` names, after a configuration
   // has been read into it. A rate outside the table becomes the usable rate SelectRate finds for

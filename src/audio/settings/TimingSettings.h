@@ -28,8 +28,9 @@ struct NumericEditorSpec {
   double min;
   double max;
   double step;
-  std::string_view menu_item;  // the window's menu item that opens the editor
-  bool whole_numbers;          // samples and bytes
+  std::string_view menu_item;   // the window's menu item that opens the editor
+  bool whole_numbers;           // samples and bytes
+  std::string_view units = {};  // shown after the value; none for the timing values
 };
 
 enum class TimingEditor {

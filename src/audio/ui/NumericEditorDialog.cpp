@@ -37,6 +37,8 @@ NumericEditorDialog::NumericEditorDialog(const NumericEditorSpec& spec, double v
   entry_->SetDefNumChars(kShownDigits);
   entry_->SetStepMode(StepModeT::smReal);
   entry_->SetRealInc(spec.step);
+  entry_->SetUnits(ToQString(spec.units));
+  entry_->SetShowUnits(!spec.units.empty());
   entry_->SetRealValue(value);
   rows->addWidget(entry_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -21,6 +21,7 @@
 #include "audio/settings/InputDesignation.h"
 #include "audio/settings/LevelMeter.h"
 #include "audio/settings/LevelTexts.h"
+#include "audio/settings/ProbeBalance.h"
 #include "audio/settings/RateTable.h"
 #include "audio/settings/TimingEditorValues.h"
 #include "common/VireonError.h"
@@ -199,6 +200,17 @@ void TSet_ADDA::BuildSetupMenu(QMenu* menu) {
     connect(item, &QAction::triggered, this, [this, editor] { EditTiming(editor); });
   }
   BuildCallbacksMenu(menu->addMenu("MME callbacks"));
+  menu->addSeparator();
+  QAction* probes = menu->addAction("Probe Resistors");
+  probes->setObjectName("mnuProbeResistors");
+  probes->setEnabled(static_cast<bool>(hooks_.edit_probe_impedances));
+  connect(probes, &QAction::triggered, this, [this] {
+    hooks_.edit_probe_impedances();
+    Refresh();
+  });
+  QAction* balance = menu->addAction(ToQString(kProbeBalanceEditor.menu_item));
+  balance->setObjectName("mnuProbeBalance");
+  connect(balance, &QAction::triggered, this, &TSet_ADDA::EditProbeBalance);
   // The system volume control of either side, where one is installed.
   menu->addSeparator();
   for (const auto& [caption, name, side] :
@@ -411,8 +423,9 @@ void TSet_ADDA::ShowOutputs(const AddaSurroundings& surroundings) {
 }
 
 void TSet_ADDA::ShowInputs(const AddaSurroundings& surroundings) {
-  const auto entries = InputListEntries(surroundings.probe1_ohms, surroundings.probe2_ohms,
-                                        surroundings.mic1_file, surroundings.mic2_file);
+  const auto entries =
+      InputListEntries(surroundings.probes.probe1_ohms, surroundings.probes.probe2_ohms,
+                       surroundings.mic1_file, surroundings.mic2_file);
   const TADDASettings& settings = audio_.Settings();
   const std::array<int, 2> chosen = {settings.InSel1, settings.InSel2};
   for (std::size_t k = 0; k < 2; ++k) {
@@ -485,6 +498,19 @@ void TSet_ADDA::EditTiming(TimingEditor editor) {
   std::optional<std::string> message;
   try {
     SetTimingEditorValue(editor, *value, audio_, timing_);
+  } catch (const VireonError& error) {
+    message = error.what();
+  }
+  AfterChange(false, message);
+}
+
+void TSet_ADDA::EditProbeBalance() {
+  const std::optional<double> ratio =
+      hooks_.edit_number(this, kProbeBalanceEditor, audio_.ProbeBalanceRatio());
+  if (!ratio) return;
+  std::optional<std::string> message;
+  try {
+    audio_.SetProbeBalanceRatio(*ratio);
   } catch (const VireonError& error) {
     message = error.what();
   }

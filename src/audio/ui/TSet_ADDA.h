@@ -13,6 +13,7 @@
 #include "audio/settings/AudioInterfaceSettings.h"
 #include "audio/settings/TimingSettings.h"
 #include "audio/ui/NumericEditorDialog.h"
+#include "calibration/ProbeImpedances.h"
 #include "config/VolumeControl.h"
 #include "stimulus/CfgStim.h"
 
@@ -29,12 +30,11 @@ namespace vireon {
 
 class TEditRealSpin;
 
-// What the window shows that other parts of the program keep: the probe resistors and
+// What the window shows that other parts of the program keep: the probe impedances and
 // microphone files named in the input lists, the power amplifier behind the outputs, and the
 // calibrations of the channels (none while a channel is uncalibrated).
 struct AddaSurroundings {
-  double probe1_ohms = 47500.0;
-  double probe2_ohms = 47500.0;
+  ProbeImpedances probes;
   std::string mic1_file;  // empty: no microphone calibration file loaded
   std::string mic2_file;
   double power_amp_gain_db = 0.0;
@@ -67,6 +67,8 @@ struct AddaWindowHooks {
   std::function<void()> open_drive_calculator;
   // The "Calibrate" menu and the calibration labels; none disables them.
   std::function<void(CalibratedChannel channel)> start_level_calibration;
+  // "Probe Resistors": the probe impedances window; none disables the item.
+  std::function<void()> edit_probe_impedances;
 };
 
 // "Audio Interface": the choice of the sound card's play and record devices, their rates and
@@ -127,6 +129,7 @@ class TSet_ADDA : public QWidget {
   void ChooseRate(WaveDirection direction, int index);
   void ChooseBits(WaveDirection direction, int bits);
   void EditTiming(TimingEditor editor);
+  void EditProbeBalance();
   void TakeOutputLevels();
   void TakeDesignations();
   void RelistIfDevicesChanged();

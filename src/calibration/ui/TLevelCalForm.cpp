@@ -181,7 +181,7 @@ void TLevelCalForm::ShowTarget() {
     input_mods_->setText(file.empty() ? "-no mic corr. file-" : Text(file));
     if (file.empty()) input_mods_->setStyleSheet("color: red");
   } else if (target.kind == TargetKind::kProbe) {
-    const double ohms = hooks_.probe_ohms ? hooks_.probe_ohms(target.input) : 0.0;
+    const double ohms = hooks_.probe_ohms ? hooks_.probe_ohms(ProbeOfTarget(target)) : 0.0;
     input_mods_->setText("Impedance = " + QString::number(ohms, 'g', 10));
   } else {
     input_mods_->clear();

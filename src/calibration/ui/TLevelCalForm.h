@@ -30,9 +30,9 @@ struct LevelCalHooks {
   // Applies "DO CALIBRATE" to a reading; the calibration file is written by the run.
   std::function<CalibrationResult(const CalibrationRequest&, const LevelReading&)> calibrate{};
   // "[input mods]" of an input target: the microphone correction file's name (empty: none) or
-  // the probe resistor's value in ohms.
+  // the impedance of probe 1 or 2 in ohms.
   std::function<std::string(int input)> microphone_file{};
-  std::function<double(int input)> probe_ohms{};
+  std::function<double(int probe)> probe_ohms{};
   // A calibration changed (or was invalidated): the labels and output scales follow.
   std::function<void()> changed{};
 };

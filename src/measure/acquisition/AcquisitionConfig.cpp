@@ -139,4 +139,9 @@ void BindAcquisitionSettings(ConfigBindings& software, AcquisitionSettings& sett
   BindFormats(software, formats);
 }
 
+void BindImpedanceHardware(ConfigBindings& hardware, AcquisitionSettings& settings) {
+  hardware.Bind("MicsAndProbes", "ImpedanceConnection", settings.impedance_connection, 0, 1);
+  BindProbeImpedances(hardware, settings.probes);
+}
+
 }  // namespace vireon

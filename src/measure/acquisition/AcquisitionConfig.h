@@ -54,4 +54,8 @@ struct AcquisitionExtras {
 void BindAcquisitionSettings(ConfigBindings& software, AcquisitionSettings& settings,
                              AcquisitionExtras& extras, AcquisitionFormats& formats);
 
+// Binds the impedance settings the hardware file keeps in "MicsAndProbes": the wiring and the
+// probes' impedances.
+void BindImpedanceHardware(ConfigBindings& hardware, AcquisitionSettings& settings);
+
 }  // namespace vireon

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calibration/ProbeImpedances.h"
 #include "record/FftWindows.h"
 
 namespace vireon {
@@ -35,6 +36,11 @@ struct AcquisitionSettings {
   bool use_late_eq = false;
   std::string late_eq_file;
   double reference_resistor = 10.0;
+  // The impedance wiring "ImpedanceConnection": 0 "VoltDrop", 1 "CurSense". Both wirings are
+  // computed as a voltage drop; the choice is kept for the user.
+  int impedance_connection = 0;
+  // Kept in the hardware file; probe 1's enters the impedance through UsableProbe1Ohms.
+  ProbeImpedances probes;
   int avg_type = 1;    // `AvgType`: 0 "Log", 1 "Mag", 2 "Rms", 3 "Coh", 4 "Decay"
   int avg_target = 1;  // `AvgTarget`: 1 .. 1000000 (for "Decay" the decay time)
   bool avg_on = true;  // "Average/Decay ON"

@@ -181,16 +181,17 @@ void TCfgAcqForm::BuildAnalysis() {
   row->addWidget(rta_resolution_);
 
   impedance_ = Panel(0, "gbImpedance", "");
-  // The wiring has no setting of its own yet: the impedance analysis is not in this version.
-  RadioChoice* connection = Unavailable(
-      new RadioChoice("rgImpedanceConnection", "", {"VoltDrop", "CurSense"}, impedance_));
-  connection->SetItemIndex(0);
+  connection_ = new RadioChoice("rgImpedanceConnection", "", {"VoltDrop", "CurSense"}, impedance_);
+  connection_->OnPick([this, &settings](int index) {
+    settings.impedance_connection = index;
+    Edited();
+  });
   reference_resistor_ =
       MakeSpin(impedance_, "ersRefResistor", kResistorRule, [this, &settings](double value) {
         settings.reference_resistor = value;
         Edited();
       });
-  impedance_->layout()->addWidget(connection);
+  impedance_->layout()->addWidget(connection_);
   row = Row(impedance_->layout());
   row->addWidget(new QLabel("Reference Resistor", impedance_));
   row->addWidget(reference_resistor_);
@@ -511,6 +512,7 @@ void TCfgAcqForm::Refresh() {
   edges_each_->setChecked(settings.find_edges_each);
   rta_resolution_->SetRealValue(settings.rta_resolution);
   reference_resistor_->SetRealValue(settings.reference_resistor);
+  connection_->SetItemIndex(settings.impedance_connection);
   propagation_time_->SetRealValue(settings.propagation_time_s);
   window_->setCurrentIndex(WindowEntry(settings.window));
   half_->setChecked(IsHalfWindow(settings.window));

@@ -90,6 +90,7 @@ class TCfgAcqForm : public QWidget {
   QCheckBox* edges_each_ = nullptr;
   TEditRealSpin* rta_resolution_ = nullptr;
   TEditRealSpin* reference_resistor_ = nullptr;
+  RadioChoice* connection_ = nullptr;
   TEditRealSpin* propagation_time_ = nullptr;
   QPushButton* component_button_ = nullptr;
   QComboBox* window_ = nullptr;

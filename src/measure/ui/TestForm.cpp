@@ -225,6 +225,8 @@ void TTestForm::BuildMenus() {
                     AudioWindow().raise();
                   })
       ->setObjectName("ShowAudioInterface");
+  options->addAction("Probe Resistors", this, &TTestForm::EditProbeResistors)
+      ->setObjectName("ProbeResistors");
   QAction* suppress_delay = options->addAction("suppress display of delay comp.");
   suppress_delay->setObjectName("SuppressDelayComp");
   suppress_delay->setCheckable(true);

@@ -183,6 +183,9 @@ class TTestForm : public QMainWindow {
   void ShowDevicePanels();
   void ShowInputLevels();
   void BuildBackdrop();
+  // "Probe Resistors": the probes' impedances the impedance measurement and the audio window's
+  // input lists use.
+  void EditProbeResistors();
   // The microphone correction files: the "Mic Data" menu with "Load..." and "View" per input,
   // and the configuration's "Mic1FileName"/"Mic2FileName".
   void BuildMicCorrectionMenu();

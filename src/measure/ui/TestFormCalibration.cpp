@@ -130,9 +130,9 @@ void TTestForm::StartLevelCalibration(int first_target) {
     hooks.microphone_file = [this](int input) {
       return Controller().Corrections().Mic(input - 1).FileName;
     };
-    hooks.probe_ohms = [](int input) {
-      const AddaSurroundings defaults;
-      return input == 1 ? defaults.probe1_ohms : defaults.probe2_ohms;
+    hooks.probe_ohms = [this](int probe) {
+      const ProbeImpedances& probes = Controller().Acquisition().probes;
+      return probe == 1 ? probes.probe1_ohms : probes.probe2_ohms;
     };
     hooks.changed = [this] { station_.ApplyOutputCalibrations(); };
     TLevelCalForm form(station_.Calibrations(), std::move(hooks), first_target, this);

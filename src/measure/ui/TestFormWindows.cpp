@@ -22,6 +22,7 @@
 #include "audio/ui/TSet_ADDA.h"
 #include "calibration/LevelCalibrations.h"
 #include "calibration/ui/TDriveCalcForm.h"
+#include "calibration/ui/TProbeSelForm.h"
 #include "common/VireonError.h"
 #include "config/ui/BackdropWindow.h"
 #include "config/ui/VolumeControlLaunch.h"
@@ -80,10 +81,12 @@ void TTestForm::BuildConfigWindows() {
     AddaSurroundings surroundings = CalibrationSurroundings(station_);
     surroundings.mic1_file = Controller().Corrections().Mic(0).FileName;
     surroundings.mic2_file = Controller().Corrections().Mic(1).FileName;
+    surroundings.probes = Controller().Acquisition().probes;
     surroundings.power_amp_gain_db = power_amp_.gain_db;
     surroundings.power_amp_peak_volts = power_amp_.peak_volts;
     return surroundings;
   };
+  audio_hooks.edit_probe_impedances = [this] { EditProbeResistors(); };
   audio_hooks.open_drive_calculator = [this] {
     drive_window_->Refresh();
     drive_window_->show();
@@ -136,6 +139,10 @@ void TTestForm::BuildConfigWindows() {
 }
 
 QWidget& TTestForm::AudioWindow() { return *audio_window_; }
+
+void TTestForm::EditProbeResistors() {
+  if (EditProbeImpedances(this, Controller().Acquisition().probes)) audio_window_->Refresh();
+}
 
 // "Preferences" → "BackDrop": the picture behind the program's windows.
 void TTestForm::BuildBackdrop() {
@@ -204,9 +211,10 @@ void TTestForm::OpenStepEditor(int channel) {
 void TTestForm::MeasurePowerAmpGain() {
   if (gain_run_ || Controller().Running()) return;
   const double level_db = power_amp_.gain_measurement_level_db;
-  const std::string question = "Probe2 resistor = " + DisplayNumber(AddaSurroundings{}.probe2_ohms) +
-                               " Ohm, level = " + DisplayNumber(level_db) + " dB\r\r" +
-                               "Continue with Power Amplifier Gain Measurement?";
+  const std::string question =
+      "Probe2 resistor = " + DisplayNumber(Controller().Acquisition().probes.probe2_ohms) +
+      " Ohm, level = " + DisplayNumber(level_db) + " dB\r\r" +
+      "Continue with Power Amplifier Gain Measurement?";
   if (!context_.ask_yes_no(this, question)) return;
   try {
     configuration_.SoftwareConfig(context_.data_directory / "VireonTempConfig.ini",
