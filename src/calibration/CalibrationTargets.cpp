@@ -38,9 +38,9 @@ const CalibrationTarget& InputTarget(int input, int slot) {
   return TargetAt((input - 1) * 4 + slot);
 }
 
-int ProbeOfTarget(const CalibrationTarget& target) {
-  constexpr int kProbe1Slot = 2;
-  return target.index - InputTarget(target.input, kProbe1Slot).index + 1;
+int SensorOfTarget(const CalibrationTarget& target) {
+  // Each input's slots alternate: Mic1, Mic2, Probe1, Probe2.
+  return target.index % 2 + 1;
 }
 
 std::optional<int> ParseTarget(std::string_view text) {

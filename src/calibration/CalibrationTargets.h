@@ -29,8 +29,8 @@ const CalibrationTarget& TargetAt(int index);
 
 // The target of an input's calibration slot (Mic1 = 0, Mic2 = 1, Probe1 = 2, Probe2 = 3).
 const CalibrationTarget& InputTarget(int input, int slot);
-// The probe, 1 or 2, that a probe target calibrates on its input.
-int ProbeOfTarget(const CalibrationTarget& target);
+// The microphone or probe, 1 or 2, that an input target calibrates on its input.
+int SensorOfTarget(const CalibrationTarget& target);
 
 // A target named by its index ("2") or its list text ("Input 1 as Probe1"); none otherwise.
 std::optional<int> ParseTarget(std::string_view text);

@@ -267,7 +267,8 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       .input_kinds = {InputKindOf(devices.input1_selection),
                       InputKindOf(devices.input2_selection)}};
   plan.scales = {.a = InputScale(devices, 0), .b = InputScale(devices, 1)};
-  setup.impedance.circuit.reference_ohms = acquisition.reference_resistor;
+  setup.impedance.circuit = {.reference_ohms = acquisition.reference_resistor,
+                             .probe1_ohms = acquisition.probes.probe1_ohms};
   setup.impedance.balance = devices.balance;
   setup.impedance.raw_ratio = plan.scales.b / plan.scales.a;
   // A played sample x of the play format's full scale arrives through a wire as x of the record

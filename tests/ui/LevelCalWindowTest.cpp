@@ -49,7 +49,7 @@ TEST_F(LevelCalWindow, ShowsEachTargetAndHandsItsValuesAndReadingToTheRun) {
              return CalibrationResult{.outcome = CalibrationResult::Outcome::kCalibrated,
                                       .saved = true};
            },
-       .microphone_file = [](int input) { return input == 1 ? "mic.frd" : ""; },
+       .microphone_file = [](int microphone) { return microphone == 1 ? "mic.frd" : ""; },
        .probe_ohms = [](int probe) { return probe == 1 ? 4750.0 : 69800.0; }});
   form.show();
   EXPECT_EQ(form.windowTitle(), "VireonFree Level Calibrations");
@@ -69,16 +69,18 @@ TEST_F(LevelCalWindow, ShowsEachTargetAndHandsItsValuesAndReadingToTheRun) {
   EXPECT_FALSE(tunings[0].outputs_enabled);
   EXPECT_TRUE(tunings[0].continuous);
   EXPECT_EQ(Find<TEditRealSpin>(form, "ersTestFreq")->RealValue(), 996.09375);
-  form.SelectTarget(4);  // "Input 2 as Mic1": no file
+  form.SelectTarget(5);  // "Input 2 as Mic2": no file
   EXPECT_EQ(mods->text(), "-no mic corr. file-");
+  form.SelectTarget(4);  // "Input 2 as Mic1": microphone 1's file, on input 2
+  EXPECT_EQ(mods->text(), "mic.frd");
   form.SelectTarget(2);  // "Input 1 as Probe1"
   EXPECT_EQ(unit->text(), "Vrms");
   EXPECT_EQ(mods->text(), "Impedance = 4750");
   EXPECT_FALSE(Find<QRadioButton>(form, "rbAsSpl")->isVisible());
   Find<QCheckBox>(form, "cbEnableOutputs")->setChecked(true);
-  ASSERT_EQ(tunings.size(), 4u);
-  EXPECT_EQ(tunings[2].target, 2);
-  EXPECT_TRUE(tunings[3].outputs_enabled);
+  ASSERT_EQ(tunings.size(), 5u);
+  EXPECT_EQ(tunings[3].target, 2);
+  EXPECT_TRUE(tunings[4].outputs_enabled);
   expected->SetRealValue(0.775);
   emit expected->OnValChange();
   form.SelectTarget(0);

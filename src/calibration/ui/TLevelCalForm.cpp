@@ -143,7 +143,7 @@ TLevelCalForm::TLevelCalForm(LevelCalibrations& calibrations, LevelCalHooks hook
   connect(invalidate, &QPushButton::clicked, this, [this] { Invalidate(); });
   // The file dialog opens once the calibration has put the workspace back.
   connect(load_mic_file_, &QPushButton::clicked, this, [this] {
-    mic_file_requested_ = TargetAt(Target()).input;
+    mic_file_requested_ = SensorOfTarget(TargetAt(Target()));
     accept();
   });
   SelectTarget(first_target);
@@ -177,11 +177,11 @@ void TLevelCalForm::ShowTarget() {
   instructions_->setPlainText(lines.join('\n'));
   input_mods_->setStyleSheet({});
   if (microphone) {
-    const std::string file = hooks_.microphone_file ? hooks_.microphone_file(target.input) : "";
+    const std::string file = hooks_.microphone_file ? hooks_.microphone_file(SensorOfTarget(target)) : "";
     input_mods_->setText(file.empty() ? "-no mic corr. file-" : Text(file));
     if (file.empty()) input_mods_->setStyleSheet("color: red");
   } else if (target.kind == TargetKind::kProbe) {
-    const double ohms = hooks_.probe_ohms ? hooks_.probe_ohms(ProbeOfTarget(target)) : 0.0;
+    const double ohms = hooks_.probe_ohms ? hooks_.probe_ohms(SensorOfTarget(target)) : 0.0;
     input_mods_->setText("Impedance = " + QString::number(ohms, 'g', 10));
   } else {
     input_mods_->clear();

@@ -31,7 +31,7 @@ struct LevelCalHooks {
   std::function<CalibrationResult(const CalibrationRequest&, const LevelReading&)> calibrate{};
   // "[input mods]" of an input target: the microphone correction file's name (empty: none) or
   // the impedance of probe 1 or 2 in ohms.
-  std::function<std::string(int input)> microphone_file{};
+  std::function<std::string(int microphone)> microphone_file{};
   std::function<double(int probe)> probe_ohms{};
   // A calibration changed (or was invalidated): the labels and output scales follow.
   std::function<void()> changed{};
@@ -50,7 +50,7 @@ class TLevelCalForm : public QDialog {
 
   void SelectTarget(int target);
   int Target() const;
-  // The input whose microphone correction file the user asked to load when closing the window
+  // The microphone whose correction file the user asked to load when closing the window
   // (1 or 2); 0 when none.
   int MicFileRequested() const { return mic_file_requested_; }
 

@@ -127,8 +127,8 @@ void TTestForm::StartLevelCalibration(int first_target) {
     hooks.calibrate = [&session](const CalibrationRequest& request, const LevelReading& reading) {
       return session.Calibrate(request, reading);
     };
-    hooks.microphone_file = [this](int input) {
-      return Controller().Corrections().Mic(input - 1).FileName;
+    hooks.microphone_file = [this](int microphone) {
+      return Controller().Corrections().Mic(microphone - 1).FileName;
     };
     hooks.probe_ohms = [this](int probe) {
       const ProbeImpedances& probes = Controller().Acquisition().probes;
