@@ -52,8 +52,7 @@ std::optional<TDataMeas> AcceptBalance(const TDataMeas& shown, const AppliedScal
   const TDataMeas source = PositiveFrequencies(shown);
   if (source.FNumPoints < 2) return std::nullopt;
   // The shown ratio is (counts 1 × scale 1) / (counts 2 × scale 2): the scales come out.
-  const ReMapAdjustment to_counts{.GainDb =
-                                      20.0 * std::log10(applied.input2 / applied.input1)};
+  const ReMapAdjustment to_counts{.GainDb = 20.0 * std::log10(applied.input2 / applied.input1)};
   TDataMeas curve;
   Notices notices;
   if (!ReMapRecord(source, HeldWithin(grid, source), to_counts, curve, notices)) {

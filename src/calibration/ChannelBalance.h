@@ -42,8 +42,8 @@ std::optional<TDataMeas> AcceptBalance(const TDataMeas& shown, const AppliedScal
 struct BalanceResult {
   enum class Outcome { kStored, kNotValid, kOverload, kNotMeasured };
   Outcome outcome = Outcome::kNotMeasured;
-  bool saved = false;      // false: a file could not be written, the balance is kept in memory
-  std::string message{};   // "Measurement not valid!", "reduce Play level", or what stopped it
+  bool saved = false;     // false: a file could not be written, the balance is kept in memory
+  std::string message{};  // "Measurement not valid!", "reduce Play level", or what stopped it
 };
 
 }  // namespace vireon

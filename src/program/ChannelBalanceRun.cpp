@@ -62,8 +62,7 @@ BalanceResult ChannelBalanceSession::Accept() {
   const MeasurementController& controller = station_.Controller();
   const ChannelScales& scales = controller.Scales();
   const std::optional<TDataMeas> curve =
-      passes_ > 0 ? AcceptBalance(controller.PrimaryRecord(), {scales.a, scales.b})
-                  : std::nullopt;
+      passes_ > 0 ? AcceptBalance(controller.PrimaryRecord(), {scales.a, scales.b}) : std::nullopt;
   if (!curve) {
     return {.outcome = BalanceResult::Outcome::kNotValid,
             .message = std::string(kBalanceNotValidText)};

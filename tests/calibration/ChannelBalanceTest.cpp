@@ -104,8 +104,7 @@ TEST(ChannelBalanceTest, TheCurveIsTheCountRatioOnTheGrid) {
 TEST(ChannelBalanceTest, BeyondTheDataTheCurveHoldsItsEndValues) {
   std::vector<double> frequencies;
   for (int i = 0; i < 400; ++i) frequencies.push_back(100.0 * std::pow(100.0, i / 399.0));
-  const std::optional<TDataMeas> curve =
-      AcceptBalance(Shown(frequencies, 48000), kMixedScales);
+  const std::optional<TDataMeas> curve = AcceptBalance(Shown(frequencies, 48000), kMixedScales);
   ASSERT_TRUE(curve.has_value());
   const Complex low = CountRatio(100.0L);
   const Complex high = CountRatio(10000.0L);

@@ -38,8 +38,8 @@ const char* const kWireBench = "[Input1]\nVolts=2\n[Input2]\nSource=Output1\n";
 // Butterworth low-pass prewarped at its cut-off, whose analog frequency is 2·rate·tan(πf/rate).
 std::complex<double> CountRatio(double f) {
   const double rate = BenchStation::kRate;
-  const double w = std::tan(std::numbers::pi * f / rate) /
-                   std::tan(std::numbers::pi * kInput2Cutoff / rate);
+  const double w =
+      std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * kInput2Cutoff / rate);
   const std::complex<double> lowpass =
       1.0 / std::complex<double>(1.0 - w * w, std::numbers::sqrt2 * w);
   return (1.0 / kInput1Volts) / (kInput2Gain * lowpass);
@@ -131,8 +131,9 @@ TEST_F(ChannelBalanceRunTest, TheStoredCurveIsTheMismatchInCountsWhateverTheCali
       const std::complex<double> truth = CountRatio(f);
       EXPECT_NEAR(f / std::exp(static_cast<double>(i) * std::log(21600.0) / 499.0), 1.0, 1e-6);
       EXPECT_NEAR(curve.FFields[1].Values[i] / std::abs(truth), 1.0, 1e-4) << f;
-      EXPECT_NEAR(WrapAngle(180.0, curve.FFields[2].Values[i] - PhaseDeg(truth.real(), truth.imag())),
-                  0.0, 0.01)
+      EXPECT_NEAR(
+          WrapAngle(180.0, curve.FFields[2].Values[i] - PhaseDeg(truth.real(), truth.imag())), 0.0,
+          0.01)
           << f;
     }
 
