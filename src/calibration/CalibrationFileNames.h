@@ -29,12 +29,14 @@ std::filesystem::path CalibrationFileToRead(const std::filesystem::path& data_di
 std::filesystem::path CalibrationFileToWrite(const std::filesystem::path& data_directory,
                                              std::string_view name);
 
-// A configuration a calibration run measures with ("Tones1k.ini"): the user's copy in the
-// calibration folders when there is one, else the shipped file in the resources' "calibration"
-// folder. The shipped file is never copied, so a newer program's file is always the one used.
+// A configuration a calibration run measures with ("Tones1k.ini", "2SecSweep.ini"): the user's
+// copy in the calibration folders when there is one, else the shipped file in the resources'
+// "calibration" folder. The shipped file is never copied, so a newer program's file is always
+// the one used.
 std::filesystem::path RunConfigurationFile(const std::filesystem::path& data_directory,
                                            const std::filesystem::path& resources,
                                            std::string_view name);
 inline constexpr std::string_view kToneConfigurationName = "Tones1k.ini";
+inline constexpr std::string_view kBalanceConfigurationName = "2SecSweep.ini";
 
 }  // namespace vireon

@@ -7,27 +7,11 @@
 #include "calibration/CalibrationArithmetic.h"
 #include "calibration/ToneReading.h"
 #include "common/DateTime.h"
+#include "program/StationMeasurement.h"
 #include "stimulus/tones/ToneSet.h"
 
 namespace vireon {
 namespace {
-
-// One measurement until it stops by itself; false when it did not start or did not stop in
-// time (then it is stopped).
-bool MeasureOnce(MeasuringStation& station, double timeout_s) {
-  MeasurementController& controller = station.Controller();
-  const std::function<void()> on_stopped = controller.events.OnStopped;
-  bool stopped = false;
-  controller.events.OnStopped = [&stopped, &on_stopped] {
-    stopped = true;
-    on_stopped();
-  };
-  controller.ClickStart();
-  const bool ran = controller.Running() && station.RunUntil([&] { return stopped; }, timeout_s);
-  if (controller.Running()) controller.ClickStop();
-  controller.events.OnStopped = on_stopped;
-  return ran;
-}
 
 // The new value of the target from its reading.
 double CalibratedValue(const CalibrationRequest& request, double present_value, double reading,
@@ -163,8 +147,7 @@ CalibrationResult RunLevelCalibration(MeasuringStation& station, const Calibrati
   const std::optional<LevelReading> reading =
       MeasureOnce(station, timeout_s) ? session.Reading() : std::nullopt;
   if (!reading) {
-    const auto& notices = station.Controller().NoticeLog().Texts();
-    result.message = notices.empty() ? "The measurement did not complete" : notices.back();
+    result.message = NotMeasuredText(station);
     return result;
   }
   return session.Calibrate(request, *reading);

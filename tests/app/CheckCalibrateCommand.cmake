@@ -1,6 +1,7 @@
 # vireon-cli calibrate on benches with a known voltage scale: output 1 gives 2 V at full scale and
 # 5 V reads full scale on input 1, so a probe on input 1 is worth 5 / 8388608 V per count. Also
-# the file it writes, --show, --invalidate, the exit codes, and measure's input designations.
+# the file it writes, --show, --invalidate, the exit codes, measure's input designations, and
+# the channel balance.
 include(${CMAKE_CURRENT_LIST_DIR}/CliTestSupport.cmake)
 set(ENV{VIREON_DATA_DIR} "${WORK}/data")
 file(WRITE "${WORK}/volts.ini" "[Card]\nOutputVolts=2\n[Input1]\nVolts=5\n[Input2]\nVolts=5\n")
@@ -72,6 +73,8 @@ set(usage_cases
   "--target,8,--as-vrms,--known,1"
   "--target,10,--known,1"
   "--target,2,--balance"
+  "--target,9,--balance"
+  "--target,10,--balance,--play-level,1"
   "--target,2,--known,1,--invalidate"
   "--target,0,--known,1,--sensitivity,0.05"
   "--target,0,--as-vrms,--sensitivity,20,--known,1"
@@ -101,3 +104,43 @@ run_cli(0 measure --stimulus 8 --acq 5 --input1 Probe1 --input2 "Mic 2" --bench 
         --out tones.vr2)
 run_cli(2 measure --stimulus 8 --acq 5 --input1 Probe3 --bench volts.ini --out tones.vr2)
 run_cli(2 measure --stimulus 8 --acq 5 --input2 "Probe 1 (100)" --bench volts.ini --out tones.vr2)
+
+# The channel balance with both inputs on output 1 and input 2 at half the gain: input 1 has
+# twice input 2's counts at every frequency of the grid, 1 Hz to 0.45 x 48 kHz.
+set(ENV{VIREON_DATA_DIR} "${WORK}/balance-data")
+file(WRITE "${WORK}/pair.ini" "[Input2]\nSource=Output1\nGain=0.5\n")
+run_cli(0 calibrate --target "ChBalance for Z" --balance --bench pair.ini --json)
+string(JSON calibrated GET "${output}" calibrated)
+expect_equal("${calibrated}" "ON" "the balance calibrated")
+string(JSON value TYPE "${output}" value)
+expect_equal("${value}" "NULL" "the balance's value")
+expect_file_contains("balance-data/VrFREEcals/Devices.ini" "Exists|Ch Balance for Z=1\r\n")
+run_cli(0 dump "balance-data/VrFREEcals/bal_${devices}.vr2")
+string(REGEX MATCHALL "\n[^\n]+" rows "${output}")
+list(LENGTH rows count)
+expect_equal("${count}" "500" "points of the balance")
+foreach(row IN LISTS rows)
+  string(REPLACE "," ";" row "${row}")
+  list(GET row 1 magnitude)
+  if(magnitude LESS 1.9999 OR magnitude GREATER 2.0001)
+    message(FATAL_ERROR "balance ${magnitude} at ${row}, expected 2")
+  endif()
+endforeach()
+list(GET rows 0 first)
+list(GET rows -1 last)
+string(REGEX MATCH "^\n[^,]+" first "${first}")
+string(REGEX MATCH "^\n[^,]+" last "${last}")
+expect_equal("${first}" "\n1" "the grid's first frequency")
+expect_equal("${last}" "\n21600" "the grid's last frequency")
+
+# A wire on input 2 at 0 dB comes within 1 dB of full scale: nothing is stored.
+set(ENV{VIREON_DATA_DIR} "${WORK}/balance-wire-data")
+file(WRITE "${WORK}/pair-wire.ini" "[Input2]\nSource=Output1\n")
+run_cli(1 calibrate --target 10 --balance --play-level 0 --bench pair-wire.ini)
+string(FIND "${errors}" "reduce Play level" warned)
+if(warned EQUAL -1)
+  message(FATAL_ERROR "no overload warning: ${errors}")
+endif()
+if(EXISTS "${WORK}/balance-wire-data/VrFREEcals/bal_${devices}.vr2")
+  message(FATAL_ERROR "an overloaded balance was stored")
+endif()

@@ -123,14 +123,25 @@ TEST_F(LevelCalWindow, ShowsEachTargetAndHandsItsValuesAndReadingToTheRun) {
   }
 }
 
-// "Load Mic File..." closes the window and names the input whose file is to be loaded.
-TEST_F(LevelCalWindow, AskingForAMicrophoneFileClosesTheWindow) {
+// "Load Mic File..." closes the window and names the input whose file is to be loaded;
+// "DO CALIBRATE" on "ChBalance for Z" closes it for the balance's own run.
+TEST_F(LevelCalWindow, AskingForAMicrophoneFileOrTheBalanceClosesTheWindow) {
+  {
+    TLevelCalForm form(calibrations_, {});
+    form.show();
+    form.SelectTarget(5);  // "Input 2 as Mic2"
+    Find<QPushButton>(form, "btnLoadMicFile")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.MicFileRequested(), 2);
+    EXPECT_FALSE(form.BalanceRequested());
+  }
   TLevelCalForm form(calibrations_, {});
   form.show();
-  form.SelectTarget(5);  // "Input 2 as Mic2"
-  Find<QPushButton>(form, "btnLoadMicFile")->click();
+  form.SelectTarget(kBalanceTarget);
+  Find<QPushButton>(form, "btnDoCalibrate")->click();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(form.MicFileRequested(), 2);
+  EXPECT_TRUE(form.BalanceRequested());
+  EXPECT_EQ(form.MicFileRequested(), 0);
 }
 
 }  // namespace

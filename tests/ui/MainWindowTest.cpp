@@ -39,10 +39,14 @@
 #include "audio/devices/simulated/BenchFile.h"
 #include "audio/devices/simulated/SimulatedCard.h"
 #include "audio/settings/InputDesignation.h"
+#include "calibration/CalibrationFileNames.h"
+#include "calibration/CalibrationTargets.h"
 #include "calibration/LevelCalibrations.h"
 #include "calibration/ui/TLevelCalForm.h"
+#include "calibration/ui/TProbeBalanceForm.h"
 #include "calibration/ui/TProbeSelForm.h"
 #include "common/DateTime.h"
+#include "config/IniFile.h"
 #include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
 #include "measure/ui/AutoStartDialog.h"
@@ -373,6 +377,83 @@ TEST_F(VoltsBenchWindow, TheLevelCalibrationWindowCalibratesAProbeAndPutsTheWork
   ASSERT_EQ(reading_after.rfind("reading ", 0), 0u) << reading_after;
   EXPECT_NEAR(std::stod(reading_after.substr(8)), 20.0 * std::log10(true_rms), 0.01);
   EXPECT_TRUE(form_.isVisible());
+  EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
+  EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
+  EXPECT_EQ(form_.Station().Audio().Soundcards().input1_designation, input1);
+  EXPECT_FALSE(form_.Controller().Running());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// Both inputs on output 1, input 2 at a quarter of the gain: input 1 has four times its counts,
+// half of that left by input 1's 2 V full scale. The user's own copy of the balance's
+// configuration (read before the shipped one) sweeps for 0.25 s, so that passes come quickly in
+// real time.
+class PairBenchWindow : public MainWindowFixture {
+ protected:
+  PairBenchWindow()
+      : MainWindowFixture(
+            ParseBench("[Input1]\nVolts=2\n[Input2]\nSource=Output1\nGain=0.25\n", "pair.ini")) {
+    IniFile sweep = IniFile::FromFile(std::filesystem::path(VIREON_SOURCE_RESOURCES) /
+                                      "calibration" / kBalanceConfigurationName);
+    sweep.WriteFloat("Chirp", "ChirpTimeLength", 0.25);
+    const std::filesystem::path copy =
+        CalibrationFileToWrite(folder_.Path(), kBalanceConfigurationName);
+    std::filesystem::create_directories(copy.parent_path());
+    sweep.SaveFile(copy);
+  }
+};
+
+// "DO CALIBRATE" on "ChBalance for Z" closes the level calibration and opens the balance window
+// beside the audio interface window over the sweep's measurement; Accept takes nothing before a
+// response is shown, then stores input 1 over input 2 in counts, though input 1 is calibrated
+// (volts) and input 2 is not; the workspace comes back.
+TEST_F(PairBenchWindow, TheBalanceRunsInItsWindowAfterTheLevelCalibrationAndStoresTheCountRatio) {
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(15);    // "White Noise"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(4);  // "Spectrum FFT 1ch"
+  LevelCalibrations& calibrations = form_.Station().Calibrations();
+  calibrations.SetCalibration(InputTarget(1, 2).index, 2.0 / 8388608.0, NowAsDateTime());
+  const int input1 = form_.Station().Audio().Soundcards().input1_designation;
+  const bool audio_shown = form_.AudioWindow().isVisible();
+  bool balance_shown = false;
+  bool audio_window_beside = false;
+  bool measuring = false;
+  std::string early;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* level = qobject_cast<TLevelCalForm*>(modal)) {
+      level->SelectTarget(kBalanceTarget);
+      Find<QPushButton>(*level, "btnDoCalibrate")->click();
+      return;
+    }
+    auto* balance = qobject_cast<TProbeBalanceForm*>(modal);
+    if (balance == nullptr || balance_shown) return;
+    balance_shown = true;
+    audio_window_beside = form_.AudioWindow().isVisible() && !form_.isVisible();
+    measuring = form_.Controller().Running();
+    Find<QPushButton>(*balance, "btnAccept")->click();  // before the first pass
+    early = Find<QLabel>(*balance, "lblResult")->text().toStdString();
+    WaitFor([&] { return form_.Controller().FreqRec().FAvgCount >= 2; }, 20s);
+    Find<QPushButton>(*balance, "btnAccept")->click();
+  });
+  watch.start(50);
+  form_.findChild<QAction*>("mnuLevelCalibrations")->trigger();
+  watch.stop();
+
+  ASSERT_TRUE(balance_shown);
+  EXPECT_TRUE(audio_window_beside);
+  EXPECT_TRUE(measuring);
+  EXPECT_EQ(early, "Measurement not valid!");
+  ASSERT_TRUE(calibrations.BalanceValid());
+  const TDataMeas& curve = *calibrations.BalanceCurve();
+  ASSERT_EQ(curve.FNumPoints, 500);
+  EXPECT_EQ(curve.FFields[0].Values.back(), 21600.0);
+  for (std::size_t i = 0; i < 500; ++i) {
+    EXPECT_NEAR(curve.FFields[1].Values[i], 2.0, 1e-4) << curve.FFields[0].Values[i];
+  }
+  EXPECT_TRUE(std::filesystem::exists(calibrations.BalanceFile()));
+  EXPECT_TRUE(form_.isVisible());
+  EXPECT_EQ(form_.AudioWindow().isVisible(), audio_shown);
   EXPECT_EQ(Find<QComboBox>(form_, "cStimulus")->currentIndex(), 15);
   EXPECT_EQ(Find<QComboBox>(form_, "cAcquisition")->currentIndex(), 4);
   EXPECT_EQ(form_.Station().Audio().Soundcards().input1_designation, input1);

@@ -18,6 +18,7 @@
 #include "common/NumberText.h"
 #include "common/TextBytes.h"
 #include "config/Defaults.h"
+#include "program/ChannelBalanceRun.h"
 #include "program/LevelCalibrationRun.h"
 
 namespace vireon::cli {
@@ -27,6 +28,8 @@ constexpr double kDefaultSensitivity = 0.01783;  // V/Pa
 constexpr double kMinSensitivity = 0.00001;
 constexpr double kMaxSensitivity = 10.0;
 constexpr double kRunTimeoutSeconds = 60.0;
+// The balance averages several passes of a sweep several seconds long.
+constexpr double kBalanceTimeoutSeconds = 180.0;
 
 struct CalibrateOptions {
   SettingsOptions settings;
@@ -37,7 +40,7 @@ struct CalibrateOptions {
   bool as_vrms = false;
   std::optional<double> sensitivity;
   double frequency = 1000.0;
-  double play_level_db = 0.0;
+  std::optional<double> play_level_db;  // none: 0 dB, or the balance configuration's level
   bool invalidate = false;
   bool balance = false;
   bool show = false;
@@ -72,7 +75,9 @@ int CheckedTarget(const CalibrateOptions& options) {
   if (options.known && !in_db_spl && !(*options.known > 0.0)) {
     throw UsageError("--known must be above 0 volts");
   }
-  if (options.play_level_db > 0.0) throw UsageError("--play-level is at most 0 dB");
+  if (options.play_level_db.value_or(0.0) > 0.0) {
+    throw UsageError("--play-level is at most 0 dB");
+  }
   if (options.frequency >= options.devices.rate / 2.0) {
     throw UsageError("--frequency must lie below half the rate");
   }
@@ -123,6 +128,22 @@ void PrintTargets(const LevelCalibrations& calibrations, bool json, int only) {
   }
 }
 
+// The balance with the inputs in the roles its configuration gives them.
+int Balance(MeasuringStation& station, const ProgramSettings& settings,
+            const CalibrateOptions& options) {
+  station.Audio().SetInputDesignations(settings.soundcards.input1_designation,
+                                       settings.soundcards.input2_designation);
+  const BalanceResult result =
+      RunChannelBalance(station, kBalanceTimeoutSeconds, options.play_level_db);
+  if (result.outcome != BalanceResult::Outcome::kStored) {
+    std::fprintf(stderr, "%s\n", result.message.c_str());
+    return kExitFailed;
+  }
+  if (!result.saved) std::fprintf(stderr, "%s\n", result.message.c_str());
+  PrintTargets(station.Calibrations(), options.json, kBalanceTarget);
+  return result.saved ? kExitSuccess : kExitFailed;
+}
+
 int Calibrate(const CalibrateOptions& options) {
   const int target = CheckedTarget(options);
   ProgramSettings settings = LoadProgramSettings(options.settings);
@@ -130,12 +151,13 @@ int Calibrate(const CalibrateOptions& options) {
   const std::filesystem::path data_directory = DataDirectory(environment);
   const MeasuringDevices opened = OpenMeasuringDevices(
       options.devices, settings.soundcards, environment.Get("VIREON_NO_SIMULATED_CARD") == "1");
-  if (options.known) {
+  if (options.known || options.balance) {
     // The run measures with its own configuration, read over the settings as the desktop
     // program loads it over its own.
     ProgramConfiguration configuration = ConfigurationOf(settings);
     configuration.SoftwareConfig(
-        RunConfigurationFile(data_directory, ShippedResources(), kToneConfigurationName),
+        RunConfigurationFile(data_directory, ShippedResources(),
+                             options.balance ? kBalanceConfigurationName : kToneConfigurationName),
         WalkDirection::kRead);
   }
   MeasuringStation station = OpenCommandStation(opened, options.devices, settings, data_directory);
@@ -143,10 +165,6 @@ int Calibrate(const CalibrateOptions& options) {
   if (options.show) {
     PrintTargets(calibrations, options.json, -1);
     return kExitSuccess;
-  }
-  if (options.balance) {
-    std::fprintf(stderr, "The channel balance cannot be calibrated from the command line yet\n");
-    return kExitFailed;
   }
   if (options.invalidate) {
     calibrations.Invalidate(target);
@@ -162,6 +180,7 @@ int Calibrate(const CalibrateOptions& options) {
   MeasurementController& controller = station.Controller();
   GiveMeasurementSettings(settings, controller);
   controller.ApplyConfiguration();
+  if (options.balance) return Balance(station, settings, options);
   const CalibrationResult result = RunLevelCalibration(
       station,
       {.target = target,
@@ -169,7 +188,7 @@ int Calibrate(const CalibrateOptions& options) {
        .reference = options.as_vrms ? MicrophoneReference::kAsVrms : MicrophoneReference::kAsSpl,
        .sensitivity = options.sensitivity.value_or(kDefaultSensitivity),
        .frequency = options.frequency,
-       .play_level_db = options.play_level_db},
+       .play_level_db = options.play_level_db.value_or(0.0)},
       kRunTimeoutSeconds);
   if (result.outcome != CalibrationResult::Outcome::kCalibrated) {
     std::fprintf(stderr, "%s\n", result.message.c_str());
@@ -205,7 +224,8 @@ std::function<int()> AddCalibrateCommand(CLI::App& app) {
   command->add_option("--frequency", options->frequency, "Test frequency in Hz (default 1000)")
       ->check(CLI::PositiveNumber);
   command->add_option("--play-level", options->play_level_db,
-                      "Level of both outputs in dB, at most 0 (default 0)");
+                      "Level of both outputs in dB, at most 0 (default 0; for --balance the "
+                      "configuration's)");
   command->add_flag("--invalidate", options->invalidate,
                     "Reset the target to not calibrated and its default value");
   command->add_flag("--balance", options->balance, "Measure the channel balance (target 10)");

@@ -16,6 +16,7 @@
 #include "calibration/CalibrationArithmetic.h"
 #include "calibration/CalibrationInstructions.h"
 #include "calibration/CalibrationTargets.h"
+#include "calibration/ui/PlayLevelRule.h"
 #include "widgets/TEditRealSpin.h"
 
 namespace vireon {
@@ -31,8 +32,6 @@ constexpr SpinRule kSensitivityRule{.min = 0.00001, .max = 10.0, .step = StepMod
                                     .step_size = 1.0594630943593, .units = "V/Pa"};
 constexpr SpinRule kFrequencyRule{.min = 10.0, .max = 40000.0, .step = StepModeT::smLog,
                                   .step_size = 1.0594630943593, .units = "Hz"};
-constexpr SpinRule kPlayLevelRule{.min = -140.0, .max = 0.0, .step = StepModeT::smReal,
-                                  .step_size = 1.0, .eng_units = false, .units = "dB"};
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -186,7 +185,6 @@ void TLevelCalForm::ShowTarget() {
   } else {
     input_mods_->clear();
   }
-  calibrate_->setEnabled(target.kind != TargetKind::kBalance);
   result_->clear();
   ShowState();
 }
@@ -226,7 +224,14 @@ void TLevelCalForm::ShowReading() {
 
 // Ignored while the input is overloaded: the user lowers the play level or the source first.
 void TLevelCalForm::DoCalibrate() {
-  if (!hooks_.calibrate || overload_->isVisible()) return;
+  if (overload_->isVisible()) return;
+  // The balance is measured with its own sweep and window once this one has closed.
+  if (TargetAt(Target()).kind == TargetKind::kBalance) {
+    balance_requested_ = true;
+    accept();
+    return;
+  }
+  if (!hooks_.calibrate) return;
   const std::optional<LevelReading> reading =
       hooks_.reading ? hooks_.reading() : std::optional<LevelReading>{};
   if (!reading) {

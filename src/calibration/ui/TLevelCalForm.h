@@ -53,6 +53,8 @@ class TLevelCalForm : public QDialog {
   // The microphone whose correction file the user asked to load when closing the window
   // (1 or 2); 0 when none.
   int MicFileRequested() const { return mic_file_requested_; }
+  // "DO CALIBRATE" with "ChBalance for Z" chosen closed the window: the balance is to be run.
+  bool BalanceRequested() const { return balance_requested_; }
 
  private:
   void ShowTarget();
@@ -88,6 +90,7 @@ class TLevelCalForm : public QDialog {
   double expected_spl_ = 94.0;
   bool shown_as_spl_ = false;
   int mic_file_requested_ = 0;
+  bool balance_requested_ = false;
 };
 
 }  // namespace vireon

@@ -176,6 +176,7 @@ class TTestForm : public QMainWindow {
   void MeasurePowerAmpGain();
   void FollowGainRun();
   void StartLevelCalibration(int first_target);
+  void CalibrateChannelBalance(const std::vector<QWidget*>& workspace);
   int PreselectedTarget(CalibratedChannel channel);
   void SetAsideResults(const std::filesystem::path& folder);
   void TakeBackResults(const std::filesystem::path& folder);

@@ -12,12 +12,14 @@
 #include "calibration/CalibrationFileNames.h"
 #include "calibration/CalibrationTargets.h"
 #include "calibration/ui/TLevelCalForm.h"
+#include "calibration/ui/TProbeBalanceForm.h"
 #include "common/Notices.h"
 #include "files/FileIO_Data.h"
 #include "measure/ui/TCfgAcqForm.h"
 #include "measure/ui/TestForm.h"
 #include "plot/ui/PlotWindowList.h"
 #include "plot/ui/TPlotForm.h"
+#include "program/ChannelBalanceRun.h"
 #include "program/LevelCalibrationRun.h"
 #include "stimulus/ui/TCfgStimForm.h"
 
@@ -114,6 +116,7 @@ void TTestForm::StartLevelCalibration(int first_target) {
   for (QWidget* window : workspace) window->hide();
 
   int mic_file_requested = 0;
+  bool balance_requested = false;
   {
     LevelCalibrationSession session(station_);
     LevelCalHooks hooks;
@@ -138,8 +141,10 @@ void TTestForm::StartLevelCalibration(int first_target) {
     TLevelCalForm form(station_.Calibrations(), std::move(hooks), first_target, this);
     form.exec();
     mic_file_requested = form.MicFileRequested();
+    balance_requested = form.BalanceRequested();
     if (Controller().Running()) sbStopClick();
   }
+  if (balance_requested) CalibrateChannelBalance(workspace);
 
   LoadSoftwareConfig(folder / kSetAsideConfigFile);
   station_.Audio().SetInputDesignations(input1, input2);
@@ -147,6 +152,46 @@ void TTestForm::StartLevelCalibration(int first_target) {
   for (const auto& [window, visible] : shown) window->setVisible(visible);
   audio_window_->Refresh();
   if (mic_file_requested > 0) LoadMicFile(mic_file_requested - 1);
+}
+
+// The channel balance measures with "2SecSweep.ini" while its window is open, beside the audio
+// interface window whose output levels it sets; the level calibration puts the workspace back
+// afterwards.
+void TTestForm::CalibrateChannelBalance(const std::vector<QWidget*>& workspace) {
+  const std::filesystem::path sweep =
+      RunConfigurationFile(context_.data_directory, context_.resources, kBalanceConfigurationName);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(sweep, error)) {
+    context_.show_message(this, "The channel balance's measurement \"" +
+                                    std::string(kBalanceConfigurationName) + "\" is missing");
+    return;
+  }
+  LoadSoftwareConfig(sweep);
+  for (QWidget* window : workspace) window->hide();
+  audio_window_->show();
+  {
+    ChannelBalanceSession session(station_);
+    ProbeBalanceHooks hooks;
+    hooks.play_level = [this, &session](double level_db) {
+      session.SetPlayLevel(level_db);
+      audio_window_->Refresh();
+    };
+    hooks.reset_averaging = [&session] { session.RestartAveraging(); };
+    hooks.overloaded = [&session] { return session.Overloaded(); };
+    hooks.accept = [this, &session] {
+      const BalanceResult result = session.Accept();
+      if (result.outcome == BalanceResult::Outcome::kStored && !result.saved) {
+        context_.show_message(this, result.message);
+      }
+      return result;
+    };
+    session.Prepare(true);
+    bbStartClick();
+    TProbeBalanceForm form(std::move(hooks), session.PlayLevel(), this);
+    form.exec();
+    if (Controller().Running()) sbStopClick();
+  }
+  audio_window_->hide();
 }
 
 }  // namespace vireon
