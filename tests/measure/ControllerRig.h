@@ -27,6 +27,7 @@ class ControllerRig {
   }
 
   MeasurementController& controller() { return station_.controller(); }
+  MeasuringStation& station() { return station_.station(); }
   AudioInterfaceSettings& audio() { return station_.audio(); }
   const std::filesystem::path& Folder() const { return folder_.Path(); }
 

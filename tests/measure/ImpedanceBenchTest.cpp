@@ -1,0 +1,175 @@
+// Impedance measured on the simulated card's jig: a driver behind the reference resistor, probe
+// 1 across it loading it, and input 2 at the drive reading 0.8 of what it sees. The jig's filter
+// is the bilinear transform of the divider, so each bin's truth is the load's impedance at the
+// analog frequency that bin maps to, 2·rate·tan(π·f/rate).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+
+#include "ControllerRig.h"
+#include "audio/settings/InputDesignation.h"
+#include "calibration/CalibrationTargets.h"
+#include "record/DataTypes.h"
+#include "record/RecordFixtures.h"
+#include "stimulus/StimulusTable.h"
+
+namespace vireon {
+namespace {
+
+using std::numbers::pi;
+
+constexpr double kRr = 10.0;
+constexpr double kProbe1 = 47500.0;
+constexpr double kInput2Gain = 0.8;
+// driver2 Re Le L2 R2 Fs Qms Qes
+constexpr double kRe = 6.0, kLe = 0.0005, kL2 = 0.001, kR2 = 4.0, kFs = 40.0, kQms = 4.0,
+                 kQes = 0.5;
+
+std::string JigBench() {
+  return "[Jig]\nRr=10\nLoad=driver2 6 0.0005 0.001 4 40 4 0.5\nProbe1=47500\n"
+         "[Input2]\nGain=0.8\n";
+}
+
+std::complex<double> DriverAt(double f, int rate) {
+  const std::complex<double> s(0.0, 2.0 * rate * std::tan(pi * f / rate));
+  const double lces = kRe / (2 * pi * kFs * kQes);
+  const double cmes = 1.0 / ((2 * pi * kFs) * (2 * pi * kFs) * lces);
+  const double res = kRe * kQms / kQes;
+  const std::complex<double> motional = 1.0 / (1.0 / res + 1.0 / (s * lces) + s * cmes);
+  const std::complex<double> l2 = 1.0 / (1.0 / kR2 + 1.0 / (s * kL2));
+  return kRe + s * kLe + l2 + motional;
+}
+
+struct Errors {
+  double magnitude = 0.0;  // relative
+  double phase_deg = 0.0;
+  int points = 0;
+};
+
+Errors Compare(const TDataMeas& z, int rate, double from_hz, double to_hz) {
+  Errors errors;
+  const DataArray& x = z.FFields[0].Values;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (x[k] < from_hz || x[k] > to_hz) continue;
+    const std::complex<double> measured =
+        std::polar(z.FFields[1].Values[k], z.FFields[2].Values[k] * pi / 180.0);
+    const std::complex<double> ratio = measured / DriverAt(x[k], rate);
+    errors.magnitude = std::max(errors.magnitude, std::abs(std::abs(ratio) - 1.0));
+    errors.phase_deg = std::max(errors.phase_deg, std::abs(std::arg(ratio)) * 180.0 / pi);
+    ++errors.points;
+  }
+  return errors;
+}
+
+class ImpedanceBench : public ::testing::Test {
+ protected:
+  explicit ImpedanceBench(int rate = ControllerRig::kRate) : rig_(JigBench(), rate) {
+    rig_.audio().SetInputDesignations(0, 1);  // Probe1, Probe2
+    MeasurementController& controller = rig_.controller();
+    controller.Acquisition().probes.probe1_ohms = kProbe1;
+    controller.Acquisition().reference_resistor = kRr;
+  }
+
+  // Input 1 over input 2 in raw counts while both read the drive: 1 / 0.8.
+  void StoreBalance() {
+    ASSERT_TRUE(rig_.station().Calibrations().SetBalance(
+        fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0},
+                                  {{1.0 / kInput2Gain, 1.0 / kInput2Gain}, {0.0, 0.0}}),
+        45000.0));
+  }
+
+  // One measurement of `avg` passes; the impedance record.
+  const TDataMeas& Measure(StimCode stim_code, int avg, std::int64_t fft_size = 16384) {
+    MeasurementController& controller = rig_.controller();
+    controller.SelectStimulus(stim_code);
+    EXPECT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
+    controller.SetFftSize(fft_size);
+    rig_.events.clear();
+    controller.Acquisition().avg_on = true;
+    controller.SetAvgTarget(avg);
+    controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+    controller.ClickStart();
+    EXPECT_TRUE(controller.Running()) << (rig_.messages.empty() ? "" : rig_.messages.back());
+    EXPECT_TRUE(rig_.RunUntilStopped(120.0));
+    return controller.FreqRec();
+  }
+
+  ControllerRig rig_;
+};
+
+TEST_F(ImpedanceBench, WithoutABalanceTheStartIsRefused) {
+  const TDataMeas& before = rig_.controller().FreqRec();
+  const std::int32_t points = before.FNumPoints;
+  rig_.controller().SelectStimulus(StimCode::ChirpResync);
+  ASSERT_TRUE(rig_.controller().SelectAcquisition(AcqType::Impedance));
+  rig_.controller().ClickStart();
+  EXPECT_FALSE(rig_.controller().Running());
+  ASSERT_FALSE(rig_.messages.empty());
+  EXPECT_EQ(rig_.messages.back(), "Need Channel Balance calibration before measuring impedance");
+  EXPECT_EQ(rig_.controller().FreqRec().FNumPoints, points);
+}
+
+// The chirp keeps the bins its sweep covers: from the first at or above its start to the one
+// nearest its stop, on a log axis.
+TEST_F(ImpedanceBench, AChirpMeasuresTheDriverOverItsSweep) {
+  StoreBalance();
+  rig_.stimulus.chirp.start_hz = 20.0;
+  rig_.stimulus.chirp.stop_hz = 20000.0;
+  const TDataMeas& z = Measure(StimCode::ChirpResync, 2, 65536);
+  ASSERT_EQ(z.FDataType, kImpedance);
+  const double bin = ControllerRig::kRate / 65536.0;
+  EXPECT_DOUBLE_EQ(z.FFields[0].Values.front(), 28 * bin);  // 27 bins lie below 20 Hz
+  EXPECT_DOUBLE_EQ(z.FFields[0].Values.back(), std::nearbyint(20000.0 / bin) * bin);
+  EXPECT_EQ(z.FLinearFreq, 0);
+  EXPECT_EQ(z.FStartTime, 20.0);
+  EXPECT_EQ(z.FEndX, 20000.0);
+  EXPECT_EQ(z.FRefScale, kRr);
+  EXPECT_EQ(z.FFields[1].Name, "Impedance Mag[A]");
+  EXPECT_EQ(z.FFields[1].Units, "Ohm");
+  EXPECT_EQ(z.FTitle, "Impedance Data");
+  EXPECT_EQ(z.FAvgCount, 2);
+  const Errors errors = Compare(z, ControllerRig::kRate, 25.0, 18000.0);
+  EXPECT_GT(errors.points, 1000);
+  EXPECT_LT(errors.magnitude, 2e-5);
+  EXPECT_LT(errors.phase_deg, 0.002);
+}
+
+// The input scales cancel: a calibrated probe 1 beside an uncalibrated probe 2 changes nothing.
+TEST_F(ImpedanceBench, MlsMeasuresTheDriverWhateverTheProbesCalibrations) {
+  StoreBalance();
+  rig_.station().Calibrations().SetCalibration(InputTarget(1, 2).index, 3e-7, 45000.0);
+  rig_.stimulus.mls_length = 65535;
+  const TDataMeas& z = Measure(StimCode::MlsResync, 2);
+  ASSERT_EQ(z.FDataType, kImpedance);
+  EXPECT_EQ(z.FLinearFreq, 1);
+  const Errors errors = Compare(z, ControllerRig::kRate, 20.0, 18000.0);
+  EXPECT_GT(errors.points, 1000);
+  EXPECT_LT(errors.magnitude, 2e-5);
+  EXPECT_LT(errors.phase_deg, 0.002);
+}
+
+// Each stepped tone gives one point, input 2 the drive. The first tone starts with the
+// measurement and meets the driver before it has settled, so the truth holds from the second.
+TEST_F(ImpedanceBench, SteppedTonesMeasureTheDriverPointByPoint) {
+  StoreBalance();
+  rig_.stimulus.stepped.steps = 9;
+  rig_.stimulus.stepped.channel1 = {{.FreqStart = 20.0, .FreqStop = 5120.0}};
+  rig_.stimulus.stepped.channel2 = rig_.stimulus.stepped.channel1;
+  for (const StimCode code : {StimCode::SteppedTones1chAsynch, StimCode::SteppedTones2chAsynch}) {
+    SCOPED_TRACE(ToInt(code));
+    const TDataMeas& z = Measure(code, 1);
+    ASSERT_EQ(z.FDataType, kImpedance);
+    ASSERT_EQ(z.FNumPoints, 9);
+    const Errors errors = Compare(z, ControllerRig::kRate, 30.0, 24000.0);
+    EXPECT_EQ(errors.points, 8);
+    EXPECT_LT(errors.magnitude, 1e-6);
+    EXPECT_LT(errors.phase_deg, 1e-4);
+  }
+}
+
+}  // namespace
+}  // namespace vireon
