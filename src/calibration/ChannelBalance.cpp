@@ -58,6 +58,13 @@ std::optional<TDataMeas> AcceptBalance(const TDataMeas& shown, const AppliedScal
   if (!ReMapRecord(source, HeldWithin(grid, source), to_counts, curve, notices)) {
     return std::nullopt;
   }
+  // A channel that read nothing, or read without bound, balances nothing: the impedance would
+  // divide by it.
+  const DataArray& magnitude = curve.FFields[1].Values;
+  if (std::any_of(magnitude.begin(), magnitude.end(),
+                  [](double value) { return !(value > 0.0) || !std::isfinite(value); })) {
+    return std::nullopt;
+  }
   // The values held, the curve lies on the grid itself.
   curve.FFields[0].Values = grid;
   curve.FStartTime = grid.front();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -136,6 +137,9 @@ TEST(ChannelBalanceTest, OnlyAFrequencyResponseIsAccepted) {
   TDataMeas dc_only = Shown({0.0}, 48000);
   TDataMeas no_rate = Shown(Bins(48000, 1024), 48000);
   no_rate.FSampleRate = 0;
+  // Input 2 read nothing: a ratio of 0 would leave no impedance to divide out.
+  TDataMeas silent_input2 = Shown(Bins(48000, 1024), 48000);
+  std::fill(silent_input2.FFields[1].Values.begin(), silent_input2.FFields[1].Values.end(), 0.0);
   const struct {
     const char* what;
     TDataMeas shown;
@@ -145,6 +149,7 @@ TEST(ChannelBalanceTest, OnlyAFrequencyResponseIsAccepted) {
       {"no points", empty},
       {"only the DC bin", dc_only},
       {"no rate for the grid", no_rate},
+      {"a zero ratio", silent_input2},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(AcceptBalance(c.shown, kMixedScales).has_value()) << c.what;
