@@ -133,6 +133,31 @@ string(REGEX MATCH "^\n[^,]+" last "${last}")
 expect_equal("${first}" "\n1" "the grid's first frequency")
 expect_equal("${last}" "\n21600" "the grid's last frequency")
 
+# The balance serves every bench of the card: an 8 ohm resistor on the jig, behind 10 ohm with a
+# 47500 ohm probe, and input 2 at the same half gain reads 8 ohm at 0 degrees.
+file(WRITE "${WORK}/jig.ini"
+     "[Jig]\nRr=10\nLoad=resistor 8\nProbe1=47500\n[Input2]\nGain=0.5\n")
+run_cli(0 measure --stimulus 0 --acq 13 --bench jig.ini --input1 Probe1 --input2 Probe2
+        --out z.vr2)
+run_cli(0 dump z.vr2)
+string(REGEX MATCHALL "\n[^\n]+" rows "${output}")
+foreach(row IN LISTS rows)
+  string(REPLACE "," ";" row "${row}")
+  list(GET row 1 ohms)
+  list(GET row 2 degrees)
+  if(ohms LESS 7.999 OR ohms GREATER 8.001 OR degrees LESS -0.01 OR degrees GREATER 0.01)
+    message(FATAL_ERROR "impedance ${ohms} ohm, ${degrees} degrees at ${row}, expected 8 ohm")
+  endif()
+endforeach()
+
+# Without a balance an impedance measurement does not start.
+set(ENV{VIREON_DATA_DIR} "${WORK}/no-balance-data")
+run_cli(1 measure --stimulus 0 --acq 13 --bench jig.ini --out z.vr2)
+string(FIND "${errors}" "Need Channel Balance calibration before measuring impedance" told)
+if(told EQUAL -1)
+  message(FATAL_ERROR "no refusal: ${errors}")
+endif()
+
 # A wire on input 2 at 0 dB comes within 1 dB of full scale: nothing is stored.
 set(ENV{VIREON_DATA_DIR} "${WORK}/balance-wire-data")
 file(WRITE "${WORK}/pair-wire.ini" "[Input2]\nSource=Output1\n")
