@@ -44,7 +44,8 @@ class AcqWindow : public ::testing::Test {
         .changed = [this] { ++changes_; },
         .find_window_edges = [this] { ++edge_searches_; },
         .restart_averages = [this] { ++restarts_; },
-        .choose_late_eq_file = [this](QWidget*, const FileQuestion&) { return late_eq_answer_; }};
+        .choose_late_eq_file = [this](QWidget*, const FileQuestion&) { return late_eq_answer_; },
+        .balance_valid = [this] { return balance_valid_; }};
   }
 
   MeasurementController& Controller() { return station_.Controller(); }
@@ -81,6 +82,7 @@ class AcqWindow : public ::testing::Test {
   int edge_searches_ = 0;
   int restarts_ = 0;
   std::optional<std::filesystem::path> late_eq_answer_;
+  bool balance_valid_ = true;
   TCfgAcqForm form_;
 };
 
@@ -174,6 +176,16 @@ TEST_F(AcqWindow, ShowsThePanelsOfTheStimulusAndType) {
 }
 
 // "..." picks the late normalisation's file and turns it on; the check box turns it off again.
+TEST_F(AcqWindow, TheImpedancePanelTellsWhenTheBalanceIsMissing) {
+  form_.show();
+  Select(0, 13);
+  EXPECT_FALSE(Find<QLabel>(form_, "lblNeedCal")->isVisible());
+  balance_valid_ = false;
+  form_.Refresh();
+  EXPECT_TRUE(Find<QLabel>(form_, "lblNeedCal")->isVisible());
+  EXPECT_EQ(Find<QLabel>(form_, "lblNeedCal")->text(), "NEED CAL!");
+}
+
 TEST_F(AcqWindow, LateNormalizeTakesAFileAndIsSwitchedByItsCheckBox) {
   Select(0, 8);
   EXPECT_TRUE(Shown("gbLateEQ"));

@@ -195,6 +195,10 @@ void TCfgAcqForm::BuildAnalysis() {
   row = Row(impedance_->layout());
   row->addWidget(new QLabel("Reference Resistor", impedance_));
   row->addWidget(reference_resistor_);
+  need_balance_ = new QLabel("NEED CAL!", impedance_);
+  need_balance_->setObjectName("lblNeedCal");
+  need_balance_->setStyleSheet("color: red");
+  impedance_->layout()->addWidget(need_balance_);
 
   propagation_ = Panel(0, "gbPropagation", "");
   propagation_time_ =
@@ -512,6 +516,7 @@ void TCfgAcqForm::Refresh() {
   edges_each_->setChecked(settings.find_edges_each);
   rta_resolution_->SetRealValue(settings.rta_resolution);
   reference_resistor_->SetRealValue(settings.reference_resistor);
+  need_balance_->setVisible(!hooks_.balance_valid());
   connection_->SetItemIndex(settings.impedance_connection);
   propagation_time_->SetRealValue(settings.propagation_time_s);
   window_->setCurrentIndex(WindowEntry(settings.window));

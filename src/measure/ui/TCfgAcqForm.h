@@ -34,6 +34,9 @@ struct CfgAcqHooks {
   // "use Late Normalize"'s file; none when cancelled.
   std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
       choose_late_eq_file = AskForFile;
+  // Whether the record device has a channel balance; without one the impedance panel shows
+  // "NEED CAL!".
+  std::function<bool()> balance_valid = [] { return true; };
 };
 
 // "(Acq)": the parameters of the current acquisition type, with a title panel naming it. It
@@ -90,6 +93,7 @@ class TCfgAcqForm : public QWidget {
   QCheckBox* edges_each_ = nullptr;
   TEditRealSpin* rta_resolution_ = nullptr;
   TEditRealSpin* reference_resistor_ = nullptr;
+  QLabel* need_balance_ = nullptr;
   RadioChoice* connection_ = nullptr;
   TEditRealSpin* propagation_time_ = nullptr;
   QPushButton* component_button_ = nullptr;

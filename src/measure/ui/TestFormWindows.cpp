@@ -118,6 +118,7 @@ void TTestForm::BuildConfigWindows() {
 
   CfgAcqHooks acquisition_hooks;
   acquisition_hooks.restart_averages = [this] { Controller().RestartAverages(); };
+  acquisition_hooks.balance_valid = [this] { return station_.Calibrations().BalanceValid(); };
   acquisition_hooks.find_window_edges = [this] {
     if (Controller().FindWindowEdges()) RedrawPlots();
   };
