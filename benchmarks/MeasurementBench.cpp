@@ -21,6 +21,7 @@
 #include "measure/analysis/PassBuilder.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
+#include "record/DataTypes.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/mls/MlsSequence.h"
 #include "stimulus/mls/MlsTables.h"
@@ -172,6 +173,48 @@ void BM_WhiteNoiseRtaPass(benchmark::State& state) {
   state.counters["bands"] = analysis.freq_rec.FNumPoints;
 }
 BENCHMARK(BM_WhiteNoiseRtaPass)->Unit(benchmark::kMillisecond);
+
+// One pass of a chirp ReSync impedance at 65536 points: both channels transformed, the channel
+// balance's 500 points taken onto the sweep's bins, Z averaged. Target: under 20 ms.
+void BM_ChirpImpedancePass(benchmark::State& state) {
+  TDataMeas balance;
+  balance.FDataType = kFrequencyResponse;
+  balance.FNumFields = 3;
+  balance.FNumPoints = 500;
+  balance.AllocColumns();
+  for (std::size_t i = 0; i < 500; ++i) {
+    balance.FFields[0].Values[i] = std::exp(static_cast<double>(i) * std::log(0.45 * kRate) / 499);
+    balance.FFields[1].Values[i] = 1.0 + 0.01 * std::sin(0.05 * static_cast<double>(i));
+    balance.FFields[2].Values[i] = std::fmod(7.0 * static_cast<double>(i), 360.0) - 180.0;
+  }
+  AnalysisSetup setup;
+  setup.stim_code = StimCode::ChirpResync;
+  setup.acq_type = AcqType::Impedance;
+  setup.record_rate = setup.play_rate = kRate;
+  setup.asynchronous = true;
+  setup.acquisition = AveragedAcquisition();
+  setup.impedance = {.circuit = {.reference_ohms = 10.0, .probe1_ohms = 47500.0},
+                     .balance = &balance,
+                     .raw_ratio = 1.0,
+                     .sweep_hz = std::pair(20.0, 20000.0)};
+  RunningAnalysis analysis(setup);
+  TDataMeas pass;
+  pass.FNumFields = 2;
+  pass.FNumPoints = kFftSize;
+  pass.FSampleRate = kRate;
+  pass.AllocColumns();
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise;
+  for (auto& channel : {&pass.FFields[0].Values, &pass.FFields[1].Values}) {
+    for (double& sample : *channel) sample = noise(random);
+  }
+  for (auto _ : state) {
+    analysis.Analyse(pass);
+    benchmark::DoNotOptimize(analysis.freq_rec.FNumPoints);
+  }
+  state.counters["points"] = analysis.freq_rec.FNumPoints;
+}
+BENCHMARK(BM_ChirpImpedancePass)->Unit(benchmark::kMillisecond);
 
 using Clock = std::chrono::steady_clock;
 
