@@ -72,6 +72,19 @@ TEST(BenchFileTest, AnEmptyFileIsThePlainWire) {
   EXPECT_EQ(bench.faults, BenchFaults());
 }
 
+// The impedance benches: a driver on the jig, and both probes on output 1 for its balance.
+TEST(BenchFileTest, TheShippedImpedanceBenchesRead) {
+  const char* resources = std::getenv("VIREON_TEST_RESOURCES");
+  ASSERT_NE(resources, nullptr);
+  const Bench jig = LoadBenchFile(fs::path(resources) / "benches" / "DriverJig.ini");
+  ASSERT_TRUE(jig.jig.has_value());
+  EXPECT_EQ(jig.jig->probe1, 47500.0);
+  const Bench pair = LoadBenchFile(fs::path(resources) / "benches" / "ProbePair.ini");
+  EXPECT_FALSE(pair.jig.has_value());
+  EXPECT_EQ(pair.inputs[1].source, InputSource::kOutput1);
+  EXPECT_EQ(pair.inputs[1].gain, jig.inputs[1].gain);
+}
+
 TEST(BenchFileTest, TheShippedLoudspeakerBenchIsTheBuiltInOne) {
   const char* resources = std::getenv("VIREON_TEST_RESOURCES");
   ASSERT_NE(resources, nullptr);
