@@ -461,6 +461,30 @@ TEST_F(PairBenchWindow, TheBalanceRunsInItsWindowAfterTheLevelCalibrationAndStor
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+// An impedance start without a channel balance tells why and opens the level calibration on
+// the balance target in its place.
+TEST_F(MainWindow, AnImpedanceStartWithoutABalanceOpensItsCalibration) {
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(0);      // "Chirp (ReSync)"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(13);  // "Impedance (Z)"
+  int target = -1;
+  // The calibration opens from the event loop once the start has returned.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TLevelCalForm*>(QApplication::activeModalWidget())) {
+      target = dialog->Target();
+      dialog->reject();
+    }
+  });
+  closer.start(20);
+  Find<QPushButton>(form_, "sbStart")->click();
+  EXPECT_FALSE(form_.Controller().Running());
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.front(), "Need Channel Balance calibration before measuring impedance");
+  ASSERT_TRUE(WaitFor([&] { return target >= 0; }, 10s));
+  EXPECT_EQ(target, 10);
+  EXPECT_TRUE(WaitFor([&] { return form_.isVisible(); }, 5s));
+}
+
 TEST_F(MainWindow, F12AndThePlotsButtonStartTwoTicksLaterAndClosingEndsTheProgram) {
   Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(4);
   ShortcutFor(Qt::Key_F12)->activated();
