@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vireon {
@@ -27,6 +28,15 @@ struct ControllerPorts {
   // An impedance start without a channel balance: the level calibration of the balance opens
   // in its place (not from within the start).
   std::function<void()> calibrate_balance = [] {};
+  // A synchronous impedance without a kept reference: the source its reference pass measures
+  // (an index of kReferenceSources), after the user has connected input 1 to it; none cancels
+  // the start.
+  std::function<std::optional<int>()> choose_reference_source = [] {
+    return std::optional<int>();
+  };
+  // The reference pass is done: input 1 goes back across the device before the measurement
+  // goes on.
+  std::function<void()> reference_measured = [] {};
 };
 
 // The notifications scripts subscribe to; each is a do-nothing function until replaced.

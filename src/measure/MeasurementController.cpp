@@ -22,6 +22,7 @@
 #include "record/Averaging.h"
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/CfgStim.h"
+#include "record/NumericHelpers.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/mls/MlsSequence.h"
 
@@ -31,6 +32,8 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr std::string_view kNoAudioSupport = "No Audio Inteface Support (?)";
 constexpr std::string_view kNeedWavFile = "Need to have a WAV file loaded...";
+constexpr std::string_view kReferenceLengthChanged =
+    "The impedance reference was measured at another length: Start again to measure it anew";
 constexpr std::string_view kNeedChannelBalance =
     "Need Channel Balance calibration before measuring impedance";
 
@@ -209,11 +212,48 @@ void MeasurementController::ClickStart() {
     ports_.show_message(*unavailable);
     return;
   }
+  if (!PrepareImpedanceReference()) return;
   auto_stop_ = false;
   engine_overran_ = false;
   sync_lost_count_ = 0;
   first_pass_ = true;
   StartAcqManual();
+  if (!running_) EndReferencePass();
+}
+
+// A synchronous impedance measures its drive on input 1 first, in the source's role, unless a
+// reference of this stimulus is kept. False when the user cancelled.
+bool MeasurementController::PrepareImpedanceReference() {
+  reference_pass_ = false;
+  if (acq_type_ != AcqType::Impedance || !TakesReferencePass(stim_code_)) return true;
+  if (impedance_reference_ && impedance_reference_->stim_code == stim_code_) return true;
+  const std::optional<int> source = ports_.choose_reference_source();
+  if (!source) return false;
+  if (IsVirtualReference(*source)) {
+    ports_.show_message("\"" + std::string(kReferenceSources[static_cast<std::size_t>(*source)]) +
+                        "\" as the reference is not available in this version");
+    return false;
+  }
+  const int input1 = context_.audio.Soundcards().input1_designation;
+  const int input2 = context_.audio.Soundcards().input2_designation;
+  restored_input1_ = input1;
+  context_.audio.SetInputDesignations(ReferenceDesignation(*source).value_or(input1), input2);
+  reference_pass_ = true;
+  return true;
+}
+
+// The reference kept, input 1 back in its role, and the measurement of the device goes on as
+// one run: no stop is reported in between.
+void MeasurementController::FinishReferencePass() {
+  impedance_reference_ = ImpedanceReference{.stim_code = stim_code_,
+                                            .spectrum = ImpedanceSpectrum(time_rec_),
+                                            .scale = scales_.a};
+  StopAcqManual();
+  pending_events_ &= static_cast<std::uint16_t>(~kEventStopped);
+  ports_.reference_measured();
+  first_pass_ = true;
+  StartAcqManual();
+  if (!running_) pending_events_ |= kEventStopped;
 }
 
 void MeasurementController::RequestStart() {
@@ -241,6 +281,20 @@ void MeasurementController::StartAcqManual() {
                          .data_directory = context_.data_directory};
   std::optional<StartPlan> plan = PlanStart(inputs, context_.audio, context_.calibrations, notices_, ports_.show_message);
   if (!plan) return;
+  if (acq_type_ == AcqType::Impedance && TakesReferencePass(stim_code_) && !reference_pass_ &&
+      impedance_reference_) {
+    const auto bins = static_cast<std::size_t>(Pow2Floor(plan->setup.acquisition.acq_size) / 2 + 1);
+    if (impedance_reference_->spectrum.size() != bins) {
+      impedance_reference_.reset();
+      ports_.show_message(std::string(kReferenceLengthChanged));
+      return;
+    }
+    // V is input 1's reference in the scale it measures the device with, times the probes'
+    // balance.
+    plan->setup.impedance.reference = &impedance_reference_->spectrum;
+    plan->setup.impedance.reference_factor =
+        context_.audio.ProbeBalanceRatio() * plan->scales.a / impedance_reference_->scale;
+  }
 
   pending_events_ &= static_cast<std::uint16_t>(~(kEventStopped | 1u << 2 | kEventAvgSetDone));
   acquisition_ = plan->setup.acquisition;
@@ -290,7 +344,17 @@ void MeasurementController::StartAcqManual() {
   pending_events_ |= kEventStarted;
 }
 
+// However a reference pass ends, input 1 goes back to its role.
+void MeasurementController::EndReferencePass() {
+  reference_pass_ = false;
+  if (!restored_input1_) return;
+  context_.audio.SetInputDesignations(*restored_input1_,
+                                      context_.audio.Soundcards().input2_designation);
+  restored_input1_.reset();
+}
+
 void MeasurementController::StopAcqManual() {
+  EndReferencePass();
   pending_events_ |= kEventStopped;
   context_.engine.StopStreaming();
   ports_.set_pump(false);
@@ -543,6 +607,10 @@ bool MeasurementController::AdvanceSteppedTone() {
 
 void MeasurementController::AfterPass() {
   if (!running_) return;
+  if (reference_pass_) {
+    FinishReferencePass();
+    return;
+  }
   const double now = ports_.now();
   if (acquisition_.auto_stop == AutoStopMode::kTimer && !auto_stop_at_) {
     auto_stop_at_ =

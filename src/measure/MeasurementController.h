@@ -12,6 +12,7 @@
 #include "files/CorrectionFiles.h"
 #include "files/FileContext.h"
 #include "measure/ControllerPorts.h"
+#include "measure/ImpedanceReference.h"
 #include "measure/acquisition/AcquisitionConfig.h"
 #include "measure/acquisition/AcquisitionFormats.h"
 #include "measure/acquisition/AcquisitionSettings.h"
@@ -148,6 +149,9 @@ class MeasurementController {
   void TakeLiveSettings();
   bool FollowOutputLevels();
   void FollowPropagationTime();
+  bool PrepareImpedanceReference();
+  void FinishReferencePass();
+  void EndReferencePass();
   void ArmTrigger(bool asynchronous);
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
@@ -194,6 +198,9 @@ class MeasurementController {
   OutputGains played_gains_;          // the output gains the generator was last given
   SpectrumTotals totals_in_use_;      // the totals asked for at the last pass
   ToneLists tones_ = DefaultToneLists();
+  std::optional<ImpedanceReference> impedance_reference_;
+  bool reference_pass_ = false;         // this run measures the impedance's reference
+  std::optional<int> restored_input1_;  // input 1's designation before the reference pass
 
   StimCode stim_code_ = StimCode::ChirpResync;
   AcqType acq_type_ = AcqType::TimeDomain1ch;

@@ -150,6 +150,14 @@ foreach(row IN LISTS rows)
   endif()
 endforeach()
 
+# A synchronous stimulus measures its drive in a reference pass on input 1, whose source must be
+# named; the source is measured as wired.
+run_cli(2 measure --stimulus 4 --acq 13 --bench jig.ini --out z.vr2)
+run_cli(2 measure --stimulus 4 --acq 13 --reference Probe3 --bench jig.ini --out z.vr2)
+file(WRITE "${WORK}/sync-jig.ini"
+     "[Jig]\nRr=10\nLoad=resistor 8\nProbe1=47500\n[Input2]\nSource=Output2\n")
+run_cli(0 measure --stimulus 4 --acq 13 --reference Probe2 --bench sync-jig.ini --out z.vr2)
+
 # Without a balance an impedance measurement does not start.
 set(ENV{VIREON_DATA_DIR} "${WORK}/no-balance-data")
 run_cli(1 measure --stimulus 0 --acq 13 --bench jig.ini --out z.vr2)

@@ -28,6 +28,7 @@ class ControllerRig {
 
   MeasurementController& controller() { return station_.controller(); }
   MeasuringStation& station() { return station_.station(); }
+  BenchStation& bench() { return station_; }
   AudioInterfaceSettings& audio() { return station_.audio(); }
   const std::filesystem::path& Folder() const { return folder_.Path(); }
 

@@ -171,5 +171,64 @@ TEST_F(ImpedanceBench, SteppedTonesMeasureTheDriverPointByPoint) {
   }
 }
 
+// A synchronous MLS takes its drive from a reference pass on input 1, input 2 carrying the sync
+// code. On a wire both passes read the same signal, so with the probes' balance B the device
+// reads M = V/B and Z = Rr·Rp1 / (Rp1·(B − 1) − Rr), whatever the scales of the roles input 1
+// measured the two in.
+TEST(SynchronousImpedanceTest, TheReferencePassMeasuresTheDriveOnInput1) {
+  ControllerRig rig("");
+  MeasurementController& controller = rig.controller();
+  rig.audio().SetInputDesignations(0, 1);  // Probe1, Probe2
+  controller.Acquisition().probes.probe1_ohms = kProbe1;
+  controller.Acquisition().reference_resistor = kRr;
+  constexpr double kBalance = 1.15;
+  rig.audio().SetProbeBalanceRatio(kBalance);
+  rig.station().Calibrations().SetCalibration(InputTarget(1, 2).index, 3e-7, 45000.0);
+  ASSERT_TRUE(rig.station().Calibrations().SetBalance(
+      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
+      45000.0));
+  controller.SelectStimulus(StimCode::MlsSynchronous);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
+  controller.Acquisition().avg_on = true;
+  controller.SetAvgTarget(2);
+  controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+
+  controller.ClickStart();  // no source given: the start is cancelled
+  EXPECT_FALSE(controller.Running());
+  rig.bench().reference_source = kUsualReferenceSource;
+  int input1_during_reference = -1;
+  controller.events.OnAcqBurst = [&] {
+    if (rig.bench().references_measured == 0) {
+      input1_during_reference = rig.audio().Soundcards().input1_designation;
+    }
+  };
+  controller.ClickStart();
+  ASSERT_TRUE(controller.Running());
+  ASSERT_TRUE(rig.RunUntilStopped(60.0));
+  EXPECT_EQ(rig.bench().reference_questions, 2);
+  EXPECT_EQ(rig.bench().references_measured, 1);
+  EXPECT_EQ(input1_during_reference, 1);                         // Probe2
+  EXPECT_EQ(rig.audio().Soundcards().input1_designation, 0);  // Probe1 again
+  const TDataMeas& z = controller.FreqRec();
+  ASSERT_EQ(z.FDataType, kImpedance);
+  EXPECT_EQ(z.FAvgCount, 2);
+  const double truth = kRr * kProbe1 / (kProbe1 * (kBalance - 1.0) - kRr);
+  int points = 0;
+  for (std::size_t k = 0; k < z.FFields[0].Values.size(); ++k) {
+    if (z.FFields[0].Values[k] < 20.0 || z.FFields[0].Values[k] > 18000.0) continue;
+    EXPECT_NEAR(z.FFields[1].Values[k] / truth, 1.0, 1e-9) << z.FFields[0].Values[k];
+    EXPECT_NEAR(z.FFields[2].Values[k], 0.0, 1e-7) << z.FFields[0].Values[k];
+    ++points;
+  }
+  EXPECT_GT(points, 1000);
+
+  // The reference is kept for the next start with this stimulus.
+  rig.events.clear();
+  controller.ClickStart();
+  ASSERT_TRUE(rig.RunUntilStopped(60.0));
+  EXPECT_EQ(rig.bench().reference_questions, 2);
+  EXPECT_EQ(rig.bench().references_measured, 1);
+}
+
 }  // namespace
 }  // namespace vireon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,10 @@ class BenchStation {
   }
 
   std::vector<std::string> messages;
+  // What the user answers when asked for an impedance reference's source, and how often.
+  std::optional<int> reference_source;
+  int reference_questions = 0;
+  int references_measured = 0;
 
  private:
   static StationSetup Setup(const std::filesystem::path& data_directory, int rate) {
@@ -45,6 +50,11 @@ class BenchStation {
   ControllerPorts Ports() {
     ControllerPorts ports;
     ports.show_message = [this](const std::string& text) { messages.push_back(text); };
+    ports.choose_reference_source = [this] {
+      ++reference_questions;
+      return reference_source;
+    };
+    ports.reference_measured = [this] { ++references_measured; };
     return ports;
   }
 

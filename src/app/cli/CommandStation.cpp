@@ -6,9 +6,9 @@ namespace vireon::cli {
 
 MeasuringStation OpenCommandStation(const MeasuringDevices& opened, const DeviceOptions& options,
                                     const ProgramSettings& settings,
-                                    const std::filesystem::path& data_directory) {
+                                    const std::filesystem::path& data_directory,
+                                    ControllerPorts ports) {
   const AudioDevices& devices = opened.devices;
-  ControllerPorts ports;
   ports.show_message = [](const std::string& text) { PrintMessage(text); };
   return MeasuringStation(
       *devices.catalog,

@@ -19,6 +19,7 @@
 #include "audio/settings/InputDesignation.h"
 #include "common/VireonError.h"
 #include "config/Defaults.h"
+#include "measure/ImpedanceReference.h"
 #include "measure/MeasurementController.h"
 #include "plot/format/DefaultView.h"
 #include "program/MeasuringStation.h"
@@ -39,6 +40,7 @@ struct MeasureOptions {
   std::string time_out;
   std::string input1;  // the input designations by name; empty keeps the settings'
   std::string input2;
+  std::string reference;  // the synchronous impedance's reference source; empty: none
 };
 
 // An input designation option's list index; anything but a designation is a usage error.
@@ -52,16 +54,37 @@ std::optional<int> DesignationOf(const std::string& name, std::string_view optio
   return index;
 }
 
+// The answer to "Select The Input Source for Normalized Response Measurements": the source is
+// measured as wired. A measurement that takes a reference pass needs one.
+std::optional<int> ReferenceOf(const MeasureOptions& options, const CompatiblePair& pair) {
+  if (options.reference.empty()) {
+    if (pair.Acquisition() == AcqType::Impedance && TakesReferencePass(pair.Stimulus())) {
+      throw UsageError("--reference: the impedance with a synchronous stimulus needs the source "
+                       "of its reference pass");
+    }
+    return std::nullopt;
+  }
+  const std::optional<int> source = ReferenceSourceOf(options.reference);
+  if (!source) {
+    throw UsageError("--reference: \"" + options.reference + "\" is not one of Probe1, Probe2, "
+                     "Mic1, Mic2, Output 1, Output 2, Line, VirtualOut1, VirtualOut2");
+  }
+  return source;
+}
+
 int Measure(const MeasureOptions& options) {
   const CompatiblePair pair = ChooseStimulus(options.stim_code, options.acq_type);
   const std::optional<int> input1 = DesignationOf(options.input1, "--input1");
   const std::optional<int> input2 = DesignationOf(options.input2, "--input2");
+  const std::optional<int> reference = ReferenceOf(options, pair);
   ProgramSettings settings = LoadProgramSettings(options.settings);
   const Environment environment = Environment::Process();
   const MeasuringDevices opened = OpenMeasuringDevices(
       options.devices, settings.soundcards, environment.Get("VIREON_NO_SIMULATED_CARD") == "1");
+  ControllerPorts ports;
+  ports.choose_reference_source = [reference] { return reference; };
   MeasuringStation station =
-      OpenCommandStation(opened, options.devices, settings, DataDirectory(environment));
+      OpenCommandStation(opened, options.devices, settings, DataDirectory(environment), ports);
   AudioInterfaceSettings& audio = station.Audio();
   audio.SetInputDesignations(input1.value_or(audio.Soundcards().input1_designation),
                              input2.value_or(audio.Soundcards().input2_designation));
@@ -145,6 +168,9 @@ std::function<int()> AddMeasureCommand(CLI::App& app) {
                       "What input 1 is used as: Probe1, Probe2, Mic1 or Mic2");
   command->add_option("--input2", options->input2,
                       "What input 2 is used as: Probe1, Probe2, Mic1 or Mic2");
+  command->add_option("--reference", options->reference,
+                      "The source a synchronous reference pass measures on input 1, as wired "
+                      "(Probe2, VirtualOut1, ...)");
   return [command, options]() -> int {
     if (!command->parsed()) return -1;
     return Measure(*options);

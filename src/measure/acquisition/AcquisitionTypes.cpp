@@ -1,5 +1,6 @@
 #include "measure/acquisition/AcquisitionTypes.h"
 
+#include "measure/ImpedanceReference.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/StimulusTable.h"
 
@@ -25,9 +26,10 @@ std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type, StimCode
   const AcqTypeFacts& facts = FactsOf(acq_type);
   const std::string refused = "The analysis of \"" + std::string(facts.name) + "\"";
   if (!facts.analysis_available) return refused + " is not available in this version";
-  // The synchronous impedance needs its reference pass, which is still to come.
+  // Of the synchronous stimuli, only those the reference pass serves measure an impedance.
   const StimulusType& stimulus = FactsOf(stim_code);
-  if (acq_type == AcqType::Impedance && stimulus.engine == EngineKind::kSynchronous) {
+  if (acq_type == AcqType::Impedance && stimulus.engine == EngineKind::kSynchronous &&
+      !TakesReferencePass(stim_code)) {
     return refused + " with \"" + std::string(stimulus.name) + "\" is not available in this version";
   }
   return std::nullopt;

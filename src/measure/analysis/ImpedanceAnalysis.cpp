@@ -115,22 +115,40 @@ std::vector<std::complex<double>> BalanceAt(const TDataMeas& balance,
   return values;
 }
 
+std::vector<std::complex<double>> ImpedanceSpectrum(const TDataMeas& time_rec) {
+  if (time_rec.FNumFields < 1 || time_rec.FNumPoints < 4) return {};
+  return Spectrum(time_rec, 0, static_cast<std::size_t>(Pow2Floor(time_rec.FNumPoints)));
+}
+
 void StoreImpedance(const TDataMeas& time_rec, TDataMeas& freq_rec, const ImpedanceInputs& inputs,
                     const AnalysisContext& context) {
-  if (time_rec.FNumFields < 2 || time_rec.FNumPoints < 4 || time_rec.FSampleRate <= 0) return;
+  const int drive_channels = inputs.reference != nullptr ? 1 : 2;
+  if (time_rec.FNumFields < drive_channels || time_rec.FNumPoints < 4 ||
+      time_rec.FSampleRate <= 0) {
+    return;
+  }
   const auto n = static_cast<std::size_t>(Pow2Floor(time_rec.FNumPoints));
   const double fs = time_rec.FSampleRate;
   const double bin_width = fs / static_cast<double>(n);
   const std::vector<std::complex<double>> a = Spectrum(time_rec, 0, n);
-  const std::vector<std::complex<double>> b = Spectrum(time_rec, 1, n);
+  std::vector<std::complex<double>> b;
+  if (inputs.reference != nullptr) {
+    if (inputs.reference->size() != a.size()) return;
+    b = *inputs.reference;
+    for (std::complex<double>& value : b) value *= inputs.reference_factor;
+  } else {
+    b = Spectrum(time_rec, 1, n);
+  }
   const auto [first, last] = KeptBins(inputs, bin_width, n / 2);
   const std::size_t points = last + 1 - first;
 
   std::vector<double> x(points);
   for (std::size_t i = 0; i < points; ++i) x[i] = static_cast<double>(first + i) * bin_width;
+  // The reference was measured on input 1 itself: no balance between two channels applies.
   const std::vector<std::complex<double>> balance =
-      inputs.balance != nullptr ? BalanceAt(*inputs.balance, x)
-                                : std::vector<std::complex<double>>(points, 1.0);
+      inputs.balance != nullptr && inputs.reference == nullptr
+          ? BalanceAt(*inputs.balance, x)
+          : std::vector<std::complex<double>>(points, 1.0);
 
   // A result on another grid starts its average again.
   const bool same_grid =
@@ -146,7 +164,7 @@ void StoreImpedance(const TDataMeas& time_rec, TDataMeas& freq_rec, const Impeda
   std::vector<std::complex<double>> z(points);
   for (std::size_t i = 0; i < points; ++i) {
     const std::size_t k = first + i;
-    const std::complex<double> m = a[k] * inputs.raw_ratio;
+    const std::complex<double> m = inputs.reference != nullptr ? a[k] : a[k] * inputs.raw_ratio;
     const std::optional<std::complex<double>> fresh =
         DividerImpedance(m, b[k] * balance[i], inputs.circuit);
     if (averaging) {

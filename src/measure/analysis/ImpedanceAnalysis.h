@@ -28,6 +28,11 @@ struct ImpedanceInputs {
   double raw_ratio = 1.0;
   // A chirp's result keeps only the bins its sweep covers.
   std::optional<std::pair<double, double>> sweep_hz;
+  // Synchronous stimuli, where input 2 carries the sync code: V is the reference pass's
+  // spectrum times this factor (the probe balance, and the scale input 1 measures with over the
+  // scale it measured the reference with), in place of input 2 and the balance.
+  const std::vector<std::complex<double>>* reference = nullptr;
+  double reference_factor = 1.0;
 };
 
 // Z = Rr·Rp1·M / (Rp1·(V − M) − Rr·M): the current through Rr, (V − M)/Rr, less what probe 1
@@ -43,10 +48,14 @@ std::optional<std::complex<double>> DividerImpedance(std::complex<double> m,
 std::vector<std::complex<double>> BalanceAt(const TDataMeas& balance,
                                             std::span<const double> frequencies);
 
-// The impedance of a two-channel pass, input 1 across the device and input 2 at the drive:
-// both channels' first N samples transformed without a window (N the largest power of two in
-// the record), Z formed per bin and averaged into freq_rec as one complex value. A bin whose Z
-// has no value keeps the average it has (1e20 Ω, or 0 Ω where M is 0 too, before any).
+// Channel A's first N samples transformed without a window, N the largest power of two in the
+// record: M of a pass, or V of a reference pass. Bins 0 .. N/2.
+std::vector<std::complex<double>> ImpedanceSpectrum(const TDataMeas& time_rec);
+
+// The impedance of a pass, input 1 across the device and V from input 2 at the drive (or from
+// the reference): M and V transformed alike (see ImpedanceSpectrum), Z formed per bin and
+// averaged into freq_rec as one complex value. A bin whose Z has no value keeps the average it
+// has (1e20 Ω, or 0 Ω where M is 0 too, before any). A reference of another length adds nothing.
 void StoreImpedance(const TDataMeas& time_rec, TDataMeas& freq_rec, const ImpedanceInputs& inputs,
                     const AnalysisContext& context);
 

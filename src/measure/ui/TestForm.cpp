@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "calibration/CalibrationTargets.h"
+#include "measure/ImpedanceReference.h"
 #include "common/DateTime.h"
 #include "common/VireonError.h"
 #include "measure/analysis/PassBuilder.h"
@@ -109,6 +110,20 @@ ControllerPorts TTestForm::Ports() {
   ports.show_message = [this](const std::string& text) { context_.show_message(this, text); };
   ports.redraw_plots = [this] { RedrawPlots(); };
   ports.status_changed = [this] { ShowStatus(); };
+  // Input 1 is rewired by hand for the reference pass, and back across the device after it.
+  ports.choose_reference_source = [this]() -> std::optional<int> {
+    const std::optional<int> source = context_.choose_reference_source(this);
+    if (source && !IsVirtualReference(*source)) {
+      context_.show_message(
+          this, "Connect Input 1 to the reference source (" +
+                    std::string(kReferenceSources[static_cast<std::size_t>(*source)]) +
+                    "): it is measured once before the device.");
+    }
+    return source;
+  };
+  ports.reference_measured = [this] {
+    context_.show_message(this, "The reference is measured: connect Input 1 across the device.");
+  };
   ports.calibrate_balance = [this] {
     QTimer::singleShot(0, this, [this] { StartLevelCalibration(kBalanceTarget); });
   };

@@ -23,6 +23,7 @@
 #include "measure/ui/AutoStartDialog.h"
 #include "measure/ui/LineFrequencyEditor.h"
 #include "measure/ui/LivePlots.h"
+#include "measure/ui/ReferenceSourceDialog.h"
 #include "program/MeasuringStation.h"
 #include "program/PowerAmpGainRun.h"
 #include "program/ProgramConfiguration.h"
@@ -87,6 +88,8 @@ struct TestFormContext {
   std::function<void(TPlotForm& window)> show_correction_curve = ShowModally;
   // The files shipped with the program (the level calibration's measurement configuration).
   std::filesystem::path resources{};
+  // The source of a synchronous impedance's reference pass; none when cancelled.
+  std::function<std::optional<int>(QWidget* parent)> choose_reference_source = AskReferenceSource;
 };
 
 // The main window: the stimulus, acquisition and post-process choices, the Start/Stop control
