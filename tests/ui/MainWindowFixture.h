@@ -96,7 +96,8 @@ class MainWindowFixture : public ::testing::Test {
                    curve != nullptr ? *curve : TDataMeas{},
                    window.findChild<QMenu*>("FileMenu")->menuAction()->isVisible()});
             },
-        .resources = VIREON_SOURCE_RESOURCES};
+        .resources = VIREON_SOURCE_RESOURCES,
+        .choose_reference_source = [this](QWidget*) { return reference_source_answer_; }};
   }
 
   // What a correction curve window showed.
@@ -140,6 +141,7 @@ class MainWindowFixture : public ::testing::Test {
   std::optional<AutoStartChoice> auto_start_answer_;
   std::vector<AutoStartChoice> auto_start_shown_;
   std::optional<double> line_frequency_answer_;
+  std::optional<int> reference_source_answer_;
   // The questions asked (yes/no, folder choosers, the shutdown question) and their answers.
   std::vector<std::string> questions_;
   bool yes_no_answer_ = false;

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "../record/RecordFixtures.h"
 #include "../support/BenchStation.h"
 #include "../support/TempFolder.h"
 #include "MainWindowFixture.h"
@@ -55,6 +56,7 @@
 #include "measure/ui/PowerBroadcast.h"
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
+#include "record/DataTypes.h"
 #include "stimulus/mls/MlsTables.h"
 #include "widgets/TEditRealSpin.h"
 
@@ -483,6 +485,30 @@ TEST_F(MainWindow, AnImpedanceStartWithoutABalanceOpensItsCalibration) {
   ASSERT_TRUE(WaitFor([&] { return target >= 0; }, 10s));
   EXPECT_EQ(target, 10);
   EXPECT_TRUE(WaitFor([&] { return form_.isVisible(); }, 5s));
+}
+
+// A synchronous impedance asks for its reference's source, tells the user to connect input 1
+// to it and, once it is measured, back across the device, and then measures on.
+TEST_F(MainWindow, ASynchronousImpedanceMeasuresItsReferenceFirst) {
+  ASSERT_TRUE(form_.Station().Calibrations().SetBalance(
+      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
+      45000.0));
+  Find<QComboBox>(form_, "cStimulus")->setCurrentIndex(4);      // "MLS (synchronous)"
+  Find<QComboBox>(form_, "cAcquisition")->setCurrentIndex(13);  // "Impedance (Z)"
+  Find<QPushButton>(form_, "sbStart")->click();  // the question is cancelled
+  EXPECT_FALSE(form_.Controller().Running());
+  EXPECT_TRUE(messages_.empty());
+  reference_source_answer_ = 1;  // "Probe2"
+  Find<QPushButton>(form_, "sbStart")->click();
+  ASSERT_TRUE(form_.Controller().Running());
+  ASSERT_TRUE(WaitFor([&] { return messages_.size() >= 2; }, 10s));
+  EXPECT_EQ(messages_[0],
+            "Connect Input 1 to the reference source (Probe2): it is measured once before the "
+            "device.");
+  EXPECT_EQ(messages_[1], "The reference is measured: connect Input 1 across the device.");
+  EXPECT_TRUE(WaitFor([&] { return form_.Controller().FreqRec().FDataType == kImpedance; }, 10s));
+  EXPECT_TRUE(form_.Controller().Running());
+  Find<QPushButton>(form_, "sbStop")->click();
 }
 
 TEST_F(MainWindow, F12AndThePlotsButtonStartTwoTicksLaterAndClosingEndsTheProgram) {
