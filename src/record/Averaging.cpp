@@ -55,9 +55,6 @@ double LevelScale(const TDataMeas& target, int column, bool main_result,
                           : context.LevelCalibration;
 }
 
-DataArray& Column(TDataMeas& record, int column) {
-  return record.FFields[static_cast<std::size_t>(column)].Values;
-}
 
 }  // namespace
 
@@ -87,9 +84,9 @@ void AverageArrays(TDataMeas& target, const TDataMeas& source, const AverageColu
   for (double& v : new_mag) v *= scale;
   for (double& v : new_phase) v *= scale;
 
-  DataArray& mag = Column(target, columns.TargetMagnitude);
+  DataArray& mag = target.Column(columns.TargetMagnitude);
   mag.resize(points, 0.0);
-  DataArray* phase = with_phase ? &Column(target, columns.TargetPhase) : nullptr;
+  DataArray* phase = with_phase ? &target.Column(columns.TargetPhase) : nullptr;
   if (phase) phase->resize(points, 0.0);
 
   if (!IsAveraging(target)) {
@@ -136,9 +133,9 @@ void AveragePoint(TDataMeas& record, std::int32_t index, int magnitude_column, i
   if (index < 0 || magnitude_column < 0 || magnitude_column >= kMaxColumns) return;
   const bool with_phase = phase_column >= 0 && phase_column < kMaxColumns;
   const auto i = static_cast<std::size_t>(index);
-  DataArray& mag = Column(record, magnitude_column);
+  DataArray& mag = record.Column(magnitude_column);
   if (mag.size() <= i) mag.resize(i + 1, 0.0);
-  DataArray* phase = with_phase ? &Column(record, phase_column) : nullptr;
+  DataArray* phase = with_phase ? &record.Column(phase_column) : nullptr;
   if (phase && phase->size() <= i) phase->resize(i + 1, 0.0);
 
   if (!IsAveraging(record)) {

@@ -17,17 +17,14 @@
 namespace vireon {
 namespace {
 
-DataArray& Column(TDataMeas& record, int column) {
-  return record.FFields[static_cast<std::size_t>(column)].Values;
-}
 
 void ClearColumns(TDataMeas& record, int from) {
-  for (int c = from; c < kMaxColumns; ++c) Column(record, c).clear();
+  for (int c = from; c < kMaxColumns; ++c) record.Column(c).clear();
 }
 
 // Fills column 0 with the bin frequencies fs·i/n of `points` bins.
 void BinFrequencies(TDataMeas& record, std::int32_t points, std::int64_t n) {
-  DataArray& x = Column(record, 0);
+  DataArray& x = record.Column(0);
   x.resize(static_cast<std::size_t>(points));
   for (std::int32_t i = 0; i < points; ++i) {
     x[static_cast<std::size_t>(i)] =
@@ -63,7 +60,7 @@ void WindowedFFT(TDataMeas& record, std::int32_t source_length, bool two_channel
   two_channels = two_channels && record.FNumFields > 1;
   const bool sliding = IsHalfWindow(record.FWindowType) && context.FrequencyDependentWindow &&
                        FactsOf(context.AcquisitionType).acq_class != AcqClass::kWavelet;
-  DataArray& a = Column(record, 0);
+  DataArray& a = record.Column(0);
   if (sliding) {
     const auto size = static_cast<std::int64_t>(a.size());
     const std::int64_t first = std::clamp<std::int64_t>(record.FWinStart, 0, size);
@@ -72,25 +69,25 @@ void WindowedFFT(TDataMeas& record, std::int32_t source_length, bool two_channel
     for (std::int64_t i = first; i < last; ++i) a[static_cast<std::size_t>(i)] *= gain_a;
     SlidingTailWindow(a, record.FWinStart, record.FWinEnd, record.FSampleRate, false);
     a.resize(n, 0.0);
-    if (two_channels) Column(record, 1).resize(n, 0.0);
+    if (two_channels) record.Column(1).resize(n, 0.0);
     record.FEndX = kNyquistFactor * record.FSampleRate;
   } else {
     ApplyTimeWindow(record, record.FWindowType, fft_length, gain_a, gain_b, false, context);
     a.resize(n);
     std::fill(a.begin() + static_cast<std::ptrdiff_t>(std::min(source, n)), a.end(), 0.0);
     if (two_channels) {
-      DataArray& b = Column(record, 1);
+      DataArray& b = record.Column(1);
       const double held = b.empty() ? 0.0 : b[std::min(source, b.size()) - 1];
       b.resize(n);
       std::fill(b.begin() + static_cast<std::ptrdiff_t>(std::min(source, n)), b.end(), held);
     }
   }
   record.FNumPoints = fft_length;
-  if (two_channels) Column(record, 3) = std::move(Column(record, 1));
-  Column(record, 1) = std::move(a);
-  Column(record, 0).clear();
-  ForwardFFT(Column(record, 1), Column(record, 2));
-  if (two_channels) ForwardFFT(Column(record, 3), Column(record, 4));
+  if (two_channels) record.Column(3) = std::move(record.Column(1));
+  record.Column(1) = std::move(a);
+  record.Column(0).clear();
+  ForwardFFT(record.Column(1), record.Column(2));
+  if (two_channels) ForwardFFT(record.Column(3), record.Column(4));
 }
 
 namespace {
@@ -98,14 +95,14 @@ namespace {
 void TransformToFrequencyResponse(TDataMeas& record) {
   if (record.FDataType != kTimeDomain || record.FNumPoints < 2) return;
   const std::int64_t n = Pow2Floor(std::min<std::int64_t>(
-      record.FNumPoints, static_cast<std::int64_t>(Column(record, 0).size())));
+      record.FNumPoints, static_cast<std::int64_t>(record.Column(0).size())));
   if (n < 2) return;
   const bool two =
-      record.FNumFields > 1 && static_cast<std::int64_t>(Column(record, 1).size()) >= n;
+      record.FNumFields > 1 && static_cast<std::int64_t>(record.Column(1).size()) >= n;
   const auto bins = static_cast<std::size_t>(n / 2 + 1);
-  DataArray a(Column(record, 0).begin(), Column(record, 0).begin() + n);
+  DataArray a(record.Column(0).begin(), record.Column(0).begin() + n);
   DataArray b =
-      two ? DataArray(Column(record, 1).begin(), Column(record, 1).begin() + n) : DataArray{};
+      two ? DataArray(record.Column(1).begin(), record.Column(1).begin() + n) : DataArray{};
   ClearColumns(record, 0);
   const auto transform = [&](DataArray& re, int re_column) {
     DataArray im;
@@ -113,8 +110,8 @@ void TransformToFrequencyResponse(TDataMeas& record) {
     re.resize(bins);
     im.resize(bins);
     ToPolar(re, im);
-    Column(record, re_column) = std::move(re);
-    Column(record, re_column + 1) = std::move(im);
+    record.Column(re_column) = std::move(re);
+    record.Column(re_column + 1) = std::move(im);
   };
   transform(a, 1);
   if (two) transform(b, 3);
@@ -162,11 +159,11 @@ void ToTimeDomain(TDataMeas& record, const AnalysisContext& context) {
   const std::int64_t m = Pow2Floor(count);
   if (count < 3 || (count != m && count != m + 1)) return;
   for (int c = 0; c < 3; ++c) {
-    if (Column(record, c).size() != static_cast<std::size_t>(count)) return;
+    if (record.Column(c).size() != static_cast<std::size_t>(count)) return;
   }
-  const DataArray& x = Column(record, 0);
-  const DataArray& mag = Column(record, 1);
-  DataArray& phase = Column(record, 2);
+  const DataArray& x = record.Column(0);
+  const DataArray& mag = record.Column(1);
+  DataArray& phase = record.Column(2);
   for (std::int32_t i = 0; i < count; ++i) {
     phase[static_cast<std::size_t>(i)] -= x[static_cast<std::size_t>(i)] * 360.0 * record.FDelayA;
   }
@@ -197,7 +194,7 @@ void ToTimeDomain(TDataMeas& record, const AnalysisContext& context) {
   std::rotate(re.rbegin(), re.rbegin() + static_cast<std::ptrdiff_t>(delay), re.rend());
   const double fs = record.FSampleRate;
   ClearColumns(record, 0);
-  Column(record, 0) = std::move(re);
+  record.Column(0) = std::move(re);
   record.FNumPoints = static_cast<std::int32_t>(length);
   record.FStartTime = fs > 0 ? -static_cast<double>(delay) / fs : 0.0;
   record.FDelayA = record.FStartTime;
@@ -242,10 +239,10 @@ void ToSpectrum(TDataMeas& target, const TDataMeas& source, bool keep_low_bins,
     copy.FBinWidth[0] = fs / (n - 1);
   }
   const std::int32_t points = n / 2 + 1;
-  Column(copy, 3).clear();
-  Column(copy, 4).clear();
-  Column(copy, 1).resize(static_cast<std::size_t>(points));
-  Column(copy, 2).resize(static_cast<std::size_t>(points));
+  copy.Column(3).clear();
+  copy.Column(4).clear();
+  copy.Column(1).resize(static_cast<std::size_t>(points));
+  copy.Column(2).resize(static_cast<std::size_t>(points));
   copy.FNumPoints = points;
   BinFrequencies(copy, points, n);
   copy.FDataType = kSpectrum;
@@ -253,11 +250,11 @@ void ToSpectrum(TDataMeas& target, const TDataMeas& source, bool keep_low_bins,
   copy.FLinearFreq = 1;
   copy.FXUnits = "Hz";
   copy.FFields[0].Units = "Hz";
-  ToPolar(Column(copy, 1), Column(copy, 2));
+  ToPolar(copy.Column(1), copy.Column(2));
   if (!keep_low_bins) {
     const double last = std::min<double>(points - 1, std::round(n * copy.FBinWidth[0] / fs) + 1);
     for (std::int32_t k = 0; k <= static_cast<std::int32_t>(last); ++k) {
-      Column(copy, 1)[static_cast<std::size_t>(k)] = 1e-15;
+      copy.Column(1)[static_cast<std::size_t>(k)] = 1e-15;
     }
   }
   TFieldType& magnitude = copy.FFields[1];

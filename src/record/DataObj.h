@@ -92,6 +92,11 @@ class TDataMeas {
 
   // Axis and value access.
   bool IsSampled() const;
+  // The values of column c (0 .. kMaxColumns - 1).
+  DataArray& Column(int column) { return FFields[static_cast<std::size_t>(column)].Values; }
+  const DataArray& Column(int column) const {
+    return FFields[static_cast<std::size_t>(column)].Values;
+  }
   double XAt(std::int32_t index) const;
   std::int32_t IndexOf(double x);  // nearest point; also refreshes FNumPoints
   std::int32_t IndexOfSide(double x, bool upward);

@@ -26,13 +26,7 @@ constexpr double kPeakSineFactor = 2.8284271247461900975;
 // The lowest band edge of the RTA acquisitions, as for the record's RTA conversion.
 constexpr double kRtaLowerLimitHz = 10.0;
 
-DataArray& Column(TDataMeas& record, int column) {
-  return record.FFields[static_cast<std::size_t>(column)].Values;
-}
 
-const DataArray& Column(const TDataMeas& record, int column) {
-  return record.FFields[static_cast<std::size_t>(column)].Values;
-}
 
 std::size_t Points(const TDataMeas& record) {
   return static_cast<std::size_t>(std::max(record.FNumPoints, 0));
@@ -40,11 +34,11 @@ std::size_t Points(const TDataMeas& record) {
 
 bool IsUsableTimeRecord(const TDataMeas& record) {
   return record.FDataType == kTimeDomain && record.FNumPoints >= 16 && record.FSampleRate > 0 &&
-         record.FNumFields >= 1 && Column(record, 0).size() >= Points(record);
+         record.FNumFields >= 1 && record.Column(0).size() >= Points(record);
 }
 
 bool HasSecondChannel(const TDataMeas& time_rec) {
-  return time_rec.FNumFields >= 2 && Column(time_rec, 1).size() >= Points(time_rec);
+  return time_rec.FNumFields >= 2 && time_rec.Column(1).size() >= Points(time_rec);
 }
 
 // The types converted here; the others make their frequency record elsewhere, or none.
@@ -103,7 +97,7 @@ double SpectrumUnitsScale(const std::string& units, const AnalysisContext& conte
 
 bool SameGrid(const TDataMeas& freq_rec, const TDataMeas& pass) {
   return freq_rec.FDataType == pass.FDataType && freq_rec.FNumPoints == pass.FNumPoints &&
-         Column(freq_rec, 0) == Column(pass, 0);
+         freq_rec.Column(0) == pass.Column(0);
 }
 
 // The frequency record takes the pass's frequency grid with `fields` columns; a pass on another
@@ -114,7 +108,7 @@ void TakeGrid(TDataMeas& freq_rec, const TDataMeas& pass, int fields) {
   freq_rec.FNumPoints = pass.FNumPoints;
   freq_rec.FNumFields = fields;
   freq_rec.AllocColumns();
-  Column(freq_rec, 0) = Column(pass, 0);
+  freq_rec.Column(0) = pass.Column(0);
   freq_rec.FFields[0].Units = "Hz";
   freq_rec.FXUnits = "Hz";
   freq_rec.FSampleRate = pass.FSampleRate;
@@ -161,7 +155,7 @@ TDataMeas PassSpectra(const TDataMeas& time_rec, int channels, std::uint8_t wind
 
 void HideStimulusTones(TDataMeas& pass, int channels, const ToneLists& tones,
                        const AcquisitionSettings& settings) {
-  const DataArray& x = Column(pass, 0);
+  const DataArray& x = pass.Column(0);
   if (x.size() < 2) return;
   const double width_hz = settings.hide_bandwidth_bins * (x[1] - x[0]);
   for (int c = 0; c < channels; ++c) {
@@ -187,7 +181,7 @@ void StoreSpectra(const TDataMeas& time_rec, TDataMeas& freq_rec,
     u = KeptUnits(freq_rec.FFields[static_cast<std::size_t>(c)],
                   pass.FFields[static_cast<std::size_t>(c)].Units);
     const double scale = SpectrumUnitsScale(u, context);
-    for (double& v : Column(pass, c)) v *= scale;
+    for (double& v : pass.Column(c)) v *= scale;
   }
   if (input.tones != nullptr && IsFixedTones(FactsOf(input.stim_code))) {
     HideStimulusTones(pass, channels, *input.tones, settings);
@@ -215,9 +209,9 @@ TDataMeas WindowedResponse(const TDataMeas& time_rec, std::uint8_t window,
   WindowedFFT(pass, pass.FNumPoints, false, n, 1.0, 1.0, context);
   const auto bins = static_cast<std::size_t>(n / 2 + 1);
   const double fs = pass.FSampleRate;
-  Column(pass, 1).resize(bins);
-  Column(pass, 2).resize(bins);
-  DataArray& x = Column(pass, 0);
+  pass.Column(1).resize(bins);
+  pass.Column(2).resize(bins);
+  DataArray& x = pass.Column(0);
   x.resize(bins);
   for (std::size_t k = 0; k < bins; ++k) x[k] = fs * static_cast<double>(k) / n;
   pass.FDataType = kFrequencyResponse;
@@ -238,7 +232,7 @@ void StoreResponse(const TDataMeas& time_rec, TDataMeas& freq_rec, std::uint8_t 
   TakeGrid(freq_rec, pass, 3);
   freq_rec.FDelayA = pass.FDelayA;  // cleared by an average that drops the phase
   AverageArrays(freq_rec, pass, {1, 2, 1, 2}, true, true, context);
-  ToPolar(Column(freq_rec, 1), Column(freq_rec, 2));
+  ToPolar(freq_rec.Column(1), freq_rec.Column(2));
   TFieldType& magnitude = freq_rec.FFields[1];
   magnitude.Name = "Frequency Domain Mag[A]";
   magnitude.ShowAsDb = 1;
@@ -287,7 +281,7 @@ void StoreBands(const TDataMeas& time_rec, TDataMeas& freq_rec, const FrequencyA
   const double octaves = 1.0 / std::max(settings.rta_resolution, 1);
   // Bands of another resolution or rate are not averaged with the stored ones.
   const BandLayout layout = MakeBandLayout(upper, kRtaLowerLimitHz, octaves);
-  if (freq_rec.FDataType != kRtaBands || Column(freq_rec, 0) != layout.Centres) {
+  if (freq_rec.FDataType != kRtaBands || freq_rec.Column(0) != layout.Centres) {
     freq_rec.FAvgCount = 0;
   }
   if (two && settings.normalize) {
@@ -407,8 +401,8 @@ void LiveMonitorImpulse(TDataMeas& pass, AnalysisContext& context) {
   ToTimeDomain(response, context);
   if (response.FDataType != kTimeDomain) return;
 
-  Column(pass, 0) = std::move(Column(response, 0));
-  for (int c = 1; c < kMaxColumns; ++c) Column(pass, c).clear();
+  pass.Column(0) = std::move(response.Column(0));
+  for (int c = 1; c < kMaxColumns; ++c) pass.Column(c).clear();
   pass.FNumFields = 1;
   pass.FNumPoints = response.FNumPoints;
   pass.FStartTime = response.FStartTime;

@@ -19,17 +19,10 @@ constexpr double kLeastProbeOhms = 10.0;
 // where the device reads nothing either.
 constexpr double kNoCurrentOhms = 1e20;
 
-DataArray& Column(TDataMeas& record, int column) {
-  return record.FFields[static_cast<std::size_t>(column)].Values;
-}
-const DataArray& Column(const TDataMeas& record, int column) {
-  return record.FFields[static_cast<std::size_t>(column)].Values;
-}
-
 // The first n samples of a channel, transformed.
 std::vector<std::complex<double>> Spectrum(const TDataMeas& time_rec, int channel,
                                            std::size_t n) {
-  const DataArray& samples = Column(time_rec, channel);
+  const DataArray& samples = time_rec.Column(channel);
   DataArray re(n, 0.0);
   std::copy_n(samples.begin(), std::min(n, samples.size()), re.begin());
   DataArray im;
@@ -54,7 +47,7 @@ std::pair<std::size_t, std::size_t> KeptBins(const ImpedanceInputs& inputs, doub
 
 // What the stored average holds at a point, as a complex value.
 std::complex<double> StoredValue(const TDataMeas& freq_rec, std::size_t i) {
-  return std::polar(Column(freq_rec, 1)[i], Column(freq_rec, 2)[i] * std::numbers::pi / 180.0);
+  return std::polar(freq_rec.Column(1)[i], freq_rec.Column(2)[i] * std::numbers::pi / 180.0);
 }
 
 }  // namespace
@@ -73,8 +66,8 @@ std::optional<std::complex<double>> DividerImpedance(std::complex<double> m,
 
 std::vector<std::complex<double>> BalanceAt(const TDataMeas& balance,
                                             std::span<const double> frequencies) {
-  const DataArray& x = Column(balance, 0);
-  const DataArray& magnitude = Column(balance, 1);
+  const DataArray& x = balance.Column(0);
+  const DataArray& magnitude = balance.Column(1);
   const std::size_t points = std::min({x.size(), magnitude.size(),
                                        static_cast<std::size_t>(std::max(balance.FNumPoints, 0))});
   std::vector<std::complex<double>> values(frequencies.size(), 1.0);
@@ -82,8 +75,8 @@ std::vector<std::complex<double>> BalanceAt(const TDataMeas& balance,
   // The phase is unwrapped first, so that interpolating across a ±180° step does not pass
   // through 0.
   std::vector<double> phase(points, 0.0);
-  if (balance.FNumFields > 2 && Column(balance, 2).size() >= points) {
-    const DataArray& wrapped = Column(balance, 2);
+  if (balance.FNumFields > 2 && balance.Column(2).size() >= points) {
+    const DataArray& wrapped = balance.Column(2);
     phase[0] = wrapped[0];
     for (std::size_t i = 1; i < points; ++i) {
       const double step = wrapped[i] - wrapped[i - 1];
@@ -152,8 +145,8 @@ void StoreImpedance(const TDataMeas& time_rec, TDataMeas& freq_rec, const Impeda
 
   // A result on another grid starts its average again.
   const bool same_grid =
-      freq_rec.FDataType == kImpedance && Column(freq_rec, 0) == x && freq_rec.FNumFields >= 3 &&
-      Column(freq_rec, 1).size() == points && Column(freq_rec, 2).size() == points;
+      freq_rec.FDataType == kImpedance && freq_rec.Column(0) == x && freq_rec.FNumFields >= 3 &&
+      freq_rec.Column(1).size() == points && freq_rec.Column(2).size() == points;
   const std::int32_t count = same_grid ? freq_rec.FAvgCount : 0;
   const bool averaging =
       count >= 1 && (freq_rec.FAvgTarget >= 2 || freq_rec.FAvgType == kAverageDecay);
@@ -179,9 +172,9 @@ void StoreImpedance(const TDataMeas& time_rec, TDataMeas& freq_rec, const Impeda
   freq_rec.FNumFields = 3;
   freq_rec.FNumPoints = static_cast<std::int32_t>(points);
   freq_rec.AllocColumns();
-  Column(freq_rec, 0) = std::move(x);
-  DataArray& magnitude = Column(freq_rec, 1);
-  DataArray& phase = Column(freq_rec, 2);
+  freq_rec.Column(0) = std::move(x);
+  DataArray& magnitude = freq_rec.Column(1);
+  DataArray& phase = freq_rec.Column(2);
   magnitude.resize(points);
   phase.resize(points);
   for (std::size_t i = 0; i < points; ++i) {
