@@ -17,7 +17,7 @@
 #include "program/ChannelBalanceRun.h"
 #include "record/NumericHelpers.h"
 #include "support/BenchStation.h"
-#include "support/ConfiguredProgram.h"
+#include "support/RunConfiguration.h"
 #include "support/TempFolder.h"
 
 namespace vireon {
@@ -49,26 +49,7 @@ class ChannelBalanceRunTest : public ::testing::Test {
  protected:
   explicit ChannelBalanceRunTest(const char* bench = kMismatchBench)
       : bench_(ParseBench(bench, "bench.ini"), folder_.Path()) {
-    LoadShippedConfiguration();
-  }
-
-  // The balance's own configuration over the defaults, as the command line reads it.
-  void LoadShippedConfiguration() {
-    const char* resources = std::getenv("VIREON_TEST_RESOURCES");
-    ASSERT_NE(resources, nullptr);
-    ConfiguredProgram program(folder_.Path());
-    program.configuration.SoftwareConfig(
-        RunConfigurationFile(folder_.Path(), resources, kBalanceConfigurationName),
-        WalkDirection::kRead);
-    MeasurementController& controller = bench_.controller();
-    controller.Formats() = program.formats;
-    controller.Extras() = program.extras;
-    controller.Acquisition() = program.acquisition;
-    controller.ApplyConfiguration();
-    bench_.stimulus() = program.stimulus;
-    bench_.audio().SetOutputLevels(OutputLevelsOf(program.stimulus));
-    bench_.audio().SetInputDesignations(program.soundcards.input1_designation,
-                                        program.soundcards.input2_designation);
+    LoadRunConfiguration(bench_, folder_.Path(), kBalanceConfigurationName);
   }
 
   LevelCalibrations& Calibrations() { return bench_.station().Calibrations(); }

@@ -19,7 +19,7 @@
 #include "program/LevelCalibrationRun.h"
 #include "stimulus/tones/ToneSet.h"
 #include "support/BenchStation.h"
-#include "support/ConfiguredProgram.h"
+#include "support/RunConfiguration.h"
 #include "support/TempFolder.h"
 
 namespace vireon {
@@ -48,23 +48,8 @@ class LevelCalibrationRunTest : public ::testing::Test {
  protected:
   explicit LevelCalibrationRunTest(Bench bench = VoltBench())
       : bench_(std::move(bench), folder_.Path()) {
-    LoadShippedConfiguration();
+    LoadRunConfiguration(bench_, folder_.Path(), kToneConfigurationName);
     bench_.audio().SetInputDesignations(0, 1);  // Probe1 and Probe2
-  }
-
-  // The calibration's own configuration, read over the defaults as the command line reads it.
-  void LoadShippedConfiguration() {
-    const char* resources = std::getenv("VIREON_TEST_RESOURCES");
-    ASSERT_NE(resources, nullptr);
-    ConfiguredProgram program(folder_.Path());
-    program.configuration.SoftwareConfig(
-        RunConfigurationFile(folder_.Path(), resources, kToneConfigurationName),
-        WalkDirection::kRead);
-    MeasurementController& controller = bench_.controller();
-    controller.Formats() = program.formats;
-    controller.Extras() = program.extras;
-    controller.Acquisition() = program.acquisition;
-    controller.ApplyConfiguration();
   }
 
   CalibrationResult Calibrate(const CalibrationRequest& request) {
