@@ -12,7 +12,7 @@ std::optional<int> ReferenceSourceOf(std::string_view text) {
   return static_cast<int>(at - kReferenceSources.begin());
 }
 
-bool IsVirtualReference(int source) { return source == 7 || source == 8; }
+bool IsVirtualReference(int source) { return source >= kVirtualOutput1Reference; }
 
 // The probes and microphones are input designations; the outputs and a line are measured in
 // whatever role input 1 has, whose scale the reference keeps.

@@ -18,11 +18,12 @@ inline constexpr std::array<std::string_view, 9> kReferenceSources = {
     "Probe1", "Probe2", "Mic1", "Mic2", "Output 1", "Output 2", "Line", "VirtualOut1",
     "VirtualOut2"};
 inline constexpr int kUsualReferenceSource = 1;  // "Probe2", the source side of Rr
+inline constexpr int kVirtualOutput1Reference = 7;
 
 // A source by its text; none for any other.
 std::optional<int> ReferenceSourceOf(std::string_view text);
 // "VirtualOut1", "VirtualOut2": the drive known from the stimulus rather than measured.
-bool IsVirtualReference(int source);
+bool IsVirtualReference(int source);  // "VirtualOut1", "VirtualOut2"
 // Input 1's designation (list index) while it measures the source; none where it keeps its own.
 std::optional<int> ReferenceDesignation(int source);
 

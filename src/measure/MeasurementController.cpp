@@ -22,6 +22,7 @@
 #include "record/Averaging.h"
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/CfgStim.h"
+#include "measure/VirtualReference.h"
 #include "record/NumericHelpers.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/mls/MlsSequence.h"
@@ -32,6 +33,10 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr std::string_view kNoAudioSupport = "No Audio Inteface Support (?)";
 constexpr std::string_view kNeedWavFile = "Need to have a WAV file loaded...";
+constexpr std::string_view kVirtualOutput2Refused =
+    "\"VirtualOut2\" carries the sync code of a synchronous stimulus: choose \"VirtualOut1\"";
+constexpr std::string_view kVirtualReferenceNeedsCalibrations =
+    "\"VirtualOut1\" as the reference needs a calibrated Output1 and a calibrated Input 1";
 constexpr std::string_view kReferenceLengthChanged =
     "The impedance reference was measured at another length: Start again to measure it anew";
 constexpr std::string_view kNeedChannelBalance =
@@ -225,20 +230,53 @@ void MeasurementController::ClickStart() {
 // reference of this stimulus is kept. False when the user cancelled.
 bool MeasurementController::PrepareImpedanceReference() {
   reference_pass_ = false;
+  virtual_reference_ = false;
   if (acq_type_ != AcqType::Impedance || !TakesReferencePass(stim_code_)) return true;
   if (impedance_reference_ && impedance_reference_->stim_code == stim_code_) return true;
   const std::optional<int> source = ports_.choose_reference_source();
   if (!source) return false;
   if (IsVirtualReference(*source)) {
-    ports_.show_message("\"" + std::string(kReferenceSources[static_cast<std::size_t>(*source)]) +
-                        "\" as the reference is not available in this version");
-    return false;
+    // The synchronous stimuli play on output 1 alone: output 2 carries the sync code.
+    if (*source != kVirtualOutput1Reference) {
+      ports_.show_message(std::string(kVirtualOutput2Refused));
+      return false;
+    }
+    virtual_reference_ = true;
+    return true;
   }
   const int input1 = context_.audio.Soundcards().input1_designation;
   const int input2 = context_.audio.Soundcards().input2_designation;
   restored_input1_ = input1;
   context_.audio.SetInputDesignations(ReferenceDesignation(*source).value_or(input1), input2);
   reference_pass_ = true;
+  return true;
+}
+
+// "VirtualOut1": the drive known in volts from the stimulus and output 1's calibration, so the
+// device must be read in volts too. False, the start refused, without both calibrations.
+bool MeasurementController::KeepVirtualReference(const StartPlan& plan) {
+  virtual_reference_ = false;
+  const TargetCalibration output = context_.calibrations.CalibrationOf(kOutput1Target);
+  const int slot = CalibrationSlotOf(context_.audio.Soundcards().input1_designation);
+  const bool input_calibrated =
+      slot >= 0 && context_.calibrations.CalibrationOf(InputTarget(1, slot).index).calibrated;
+  if (!output.calibrated || !input_calibrated) {
+    ports_.show_message(std::string(kVirtualReferenceNeedsCalibrations));
+    return false;
+  }
+  const std::optional<TDataMeas> pass =
+      VirtualReferencePass(plan, context_.stimulus, output.value, notices_);
+  if (!pass) return false;
+  // Through the analysis a real reference pass takes, into records of its own.
+  AnalysisSetup setup = plan.setup;
+  if (setup.mls_order > 0) setup.mls_tables = &mls_store_.Tables();
+  TDataMeas time_rec;
+  TDataMeas freq_rec;
+  PassState state;
+  AnalysisContext context = analysis_context_;
+  AnalysePass(*pass, setup, time_rec, freq_rec, state, context);
+  impedance_reference_ = ImpedanceReference{
+      .stim_code = stim_code_, .spectrum = ImpedanceSpectrum(time_rec), .scale = plan.scales.a};
   return true;
 }
 
@@ -281,6 +319,7 @@ void MeasurementController::StartAcqManual() {
                          .data_directory = context_.data_directory};
   std::optional<StartPlan> plan = PlanStart(inputs, context_.audio, context_.calibrations, notices_, ports_.show_message);
   if (!plan) return;
+  if (virtual_reference_ && !KeepVirtualReference(*plan)) return;
   if (acq_type_ == AcqType::Impedance && TakesReferencePass(stim_code_) && !reference_pass_ &&
       impedance_reference_) {
     const auto bins = static_cast<std::size_t>(Pow2Floor(plan->setup.acquisition.acq_size) / 2 + 1);

@@ -59,6 +59,8 @@ std::string SyncLostText(std::int32_t failures);
 // choice, the start checks, the status tick that takes each completed pass through the analysis
 // and averaging, the stop paths, automatic start and stop, and the notifications. Everything
 // runs on the user-interface thread; the pump services the engine on its own.
+struct StartPlan;
+
 class MeasurementController {
  public:
   MeasurementController(MeasurementContext context, ControllerPorts ports);
@@ -152,6 +154,7 @@ class MeasurementController {
   bool PrepareImpedanceReference();
   void FinishReferencePass();
   void EndReferencePass();
+  bool KeepVirtualReference(const StartPlan& plan);
   void ArmTrigger(bool asynchronous);
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
@@ -200,6 +203,7 @@ class MeasurementController {
   ToneLists tones_ = DefaultToneLists();
   std::optional<ImpedanceReference> impedance_reference_;
   bool reference_pass_ = false;         // this run measures the impedance's reference
+  bool virtual_reference_ = false;      // the reference is made from the stimulus at the start
   std::optional<int> restored_input1_;  // input 1's designation before the reference pass
 
   StimCode stim_code_ = StimCode::ChirpResync;

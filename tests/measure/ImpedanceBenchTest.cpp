@@ -230,5 +230,62 @@ TEST(SynchronousImpedanceTest, TheReferencePassMeasuresTheDriveOnInput1) {
   EXPECT_EQ(rig.bench().references_measured, 1);
 }
 
+// "VirtualOut1" takes the drive from the stimulus in volts, without a pass of its own: on a bench
+// of known volts, with output 1 and the probe on input 1 calibrated to them, the wire reads as
+// above. Without those calibrations the start is refused.
+TEST(SynchronousImpedanceTest, VirtualOut1IsTheStimulusInVolts) {
+  ControllerRig rig("[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n");
+  MeasurementController& controller = rig.controller();
+  rig.audio().SetInputDesignations(0, 1);
+  controller.Acquisition().probes.probe1_ohms = kProbe1;
+  controller.Acquisition().reference_resistor = kRr;
+  constexpr double kBalance = 0.9;
+  rig.audio().SetProbeBalanceRatio(kBalance);
+  LevelCalibrations& calibrations = rig.station().Calibrations();
+  ASSERT_TRUE(calibrations.SetBalance(
+      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
+      45000.0));
+  controller.SelectStimulus(StimCode::MlsSynchronous);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
+  controller.Acquisition().avg_on = true;
+  controller.SetAvgTarget(1);
+  controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+  rig.bench().reference_source = kVirtualOutput1Reference;
+
+  controller.ClickStart();
+  EXPECT_FALSE(controller.Running());
+  ASSERT_FALSE(rig.messages.empty());
+  EXPECT_EQ(rig.messages.back(),
+            "\"VirtualOut1\" as the reference needs a calibrated Output1 and a calibrated Input 1");
+
+  calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
+  calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
+  rig.station().ApplyOutputCalibrations();
+  const double truth = kRr * kProbe1 / (kProbe1 * (kBalance - 1.0) - kRr);
+  for (const StimCode code : {StimCode::MlsSynchronous, StimCode::ImpulseSynchronous}) {
+    SCOPED_TRACE(ToInt(code));
+    controller.SelectStimulus(code);
+    ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
+    rig.events.clear();
+    controller.ClickStart();
+    ASSERT_TRUE(controller.Running());
+    ASSERT_TRUE(rig.RunUntilStopped(60.0));
+    EXPECT_EQ(rig.bench().references_measured, 0);
+    const TDataMeas& z = controller.FreqRec();
+    ASSERT_EQ(z.FDataType, kImpedance);
+    int points = 0;
+    for (std::size_t k = 0; k < z.FFields[0].Values.size(); ++k) {
+      if (z.FFields[0].Values[k] < 20.0 || z.FFields[0].Values[k] > 18000.0) continue;
+      const std::complex<double> measured =
+          std::polar(z.FFields[1].Values[k], z.FFields[2].Values[k] * pi / 180.0);
+      // The play format's full scale is one step short of the capture's: 1.2e-7 of V, which
+      // B/(B - 1) makes 1.1e-6 of Z.
+      EXPECT_LT(std::abs(measured / truth - 1.0), 2e-6) << z.FFields[0].Values[k];
+      ++points;
+    }
+    EXPECT_GT(points, 1000);
+  }
+}
+
 }  // namespace
 }  // namespace vireon

@@ -26,4 +26,13 @@ void PackSample(std::span<std::uint8_t> buffer, std::size_t offset, int bits, st
   if (bits != 16) buffer[offset + 2] = static_cast<std::uint8_t>((u >> 16) & 0xFF);
 }
 
+std::int32_t UnpackSample(std::span<const std::uint8_t> buffer, std::size_t offset, int bits) {
+  if (bits == 16) {
+    return static_cast<std::int16_t>(buffer[offset] | (buffer[offset + 1] << 8));
+  }
+  const std::uint32_t raw = buffer[offset] | (buffer[offset + 1] << 8) | (buffer[offset + 2] << 16);
+  // Moves the 24-bit sign into bit 31, then back with the sign spread.
+  return static_cast<std::int32_t>(raw << 8) >> 8;
+}
+
 }  // namespace vireon

@@ -20,5 +20,7 @@ std::int32_t SaturatedSample(double value, std::int32_t full_scale);
 
 // Writes one sample at the byte offset; the buffer must hold it.
 void PackSample(std::span<std::uint8_t> buffer, std::size_t offset, int bits, std::int32_t sample);
+// Reads one sample back from the byte offset, sign extended.
+std::int32_t UnpackSample(std::span<const std::uint8_t> buffer, std::size_t offset, int bits);
 
 }  // namespace vireon

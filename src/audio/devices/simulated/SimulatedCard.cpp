@@ -13,15 +13,6 @@ constexpr int kRecord = 1;
 
 int IndexOf(WaveDirection direction) { return direction == WaveDirection::kPlay ? kPlay : kRecord; }
 
-std::int32_t UnpackSample(std::span<const std::uint8_t> buffer, std::size_t offset, int bits) {
-  if (bits == 16) {
-    return static_cast<std::int16_t>(buffer[offset] | (buffer[offset + 1] << 8));
-  }
-  const std::uint32_t raw = buffer[offset] | (buffer[offset + 1] << 8) | (buffer[offset + 2] << 16);
-  // Moves the 24-bit sign into bit 31, then back with the sign spread.
-  return static_cast<std::int32_t>(raw << 8) >> 8;
-}
-
 }  // namespace
 
 class SimulatedCard::Stream : public WaveStream {
