@@ -23,7 +23,7 @@ std::optional<int> ReferenceDesignation(int source) {
 
 bool TakesReferencePass(StimCode stim_code) {
   return stim_code == StimCode::ImpulseSynchronous || stim_code == StimCode::MlsSynchronous ||
-         stim_code == StimCode::MlsPinkSynchronous;
+         stim_code == StimCode::MlsPinkSynchronous || stim_code == StimCode::SteppedTonesSynchronous;
 }
 
 }  // namespace vireon

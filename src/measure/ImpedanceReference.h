@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "measure/analysis/ImpedanceAnalysis.h"
 #include "stimulus/StimCode.h"
 
 namespace vireon {
@@ -27,13 +28,14 @@ bool IsVirtualReference(int source);  // "VirtualOut1", "VirtualOut2"
 // Input 1's designation (list index) while it measures the source; none where it keeps its own.
 std::optional<int> ReferenceDesignation(int source);
 
-// The stimuli whose impedance takes a reference pass.
+// The stimuli whose impedance takes a reference pass (the stepped tones one per tone).
 bool TakesReferencePass(StimCode stim_code);
 
 // A reference measured, kept for the starts that follow with the same stimulus and length.
 struct ImpedanceReference {
   StimCode stim_code = StimCode::None;
   std::vector<std::complex<double>> spectrum;  // bins 0 .. N/2 of input 1
+  std::vector<ReferenceTone> tones;            // the stepped tones: one value per tone
   double scale = 1.0;                          // what input 1's counts were scaled by
 };
 

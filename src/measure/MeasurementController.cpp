@@ -23,6 +23,8 @@
 #include "stimulus/AcquisitionCompatibility.h"
 #include "stimulus/CfgStim.h"
 #include "measure/VirtualReference.h"
+#include "measure/acquisition/ComponentTracking.h"
+#include "measure/analysis/SteppedToneAnalysis.h"
 #include "record/NumericHelpers.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/mls/MlsSequence.h"
@@ -231,6 +233,7 @@ void MeasurementController::ClickStart() {
 bool MeasurementController::PrepareImpedanceReference() {
   reference_pass_ = false;
   virtual_reference_ = false;
+  reference_tones_.clear();
   if (acq_type_ != AcqType::Impedance || !TakesReferencePass(stim_code_)) return true;
   if (impedance_reference_ && impedance_reference_->stim_code == stim_code_) return true;
   const std::optional<int> source = ports_.choose_reference_source();
@@ -264,28 +267,67 @@ bool MeasurementController::KeepVirtualReference(const StartPlan& plan) {
     ports_.show_message(std::string(kVirtualReferenceNeedsCalibrations));
     return false;
   }
-  const std::optional<TDataMeas> pass =
-      VirtualReferencePass(plan, context_.stimulus, output.value, notices_);
-  if (!pass) return false;
-  // Through the analysis a real reference pass takes, into records of its own.
-  AnalysisSetup setup = plan.setup;
-  if (setup.mls_order > 0) setup.mls_tables = &mls_store_.Tables();
-  TDataMeas time_rec;
-  TDataMeas freq_rec;
-  PassState state;
-  AnalysisContext context = analysis_context_;
-  AnalysePass(*pass, setup, time_rec, freq_rec, state, context);
-  impedance_reference_ = ImpedanceReference{
-      .stim_code = stim_code_, .spectrum = ImpedanceSpectrum(time_rec), .scale = plan.scales.a};
+  // Each pass goes through the analysis a real reference pass takes, into records of its own.
+  const auto analysed = [&](const StartPlan& played) -> std::optional<TDataMeas> {
+    std::optional<TDataMeas> pass =
+        VirtualReferencePass(played, context_.stimulus, output.value, notices_);
+    if (!pass) return std::nullopt;
+    AnalysisSetup setup = played.setup;
+    if (setup.mls_order > 0) setup.mls_tables = &mls_store_.Tables();
+    TDataMeas time_rec;
+    TDataMeas freq_rec;
+    PassState state;
+    AnalysisContext context = analysis_context_;
+    AnalysePass(std::move(*pass), setup, time_rec, freq_rec, state, context);
+    return time_rec;
+  };
+  ImpedanceReference reference;
+  reference.stim_code = stim_code_;
+  reference.scale = plan.scales.a;
+  if (plan.steps) {
+    // Every tone of the list, played as its step plays it.
+    SteppedToneSource steps = *plan.steps;
+    StartPlan step = plan;
+    for (int k = 0; steps.NextStep(k, step.tones); ++k) {
+      const TSinePars* tone = ToneAt(step.tones, 1, 1);
+      if (tone == nullptr || !(tone->Frequency > 0)) continue;
+      const std::optional<TDataMeas> time_rec = analysed(step);
+      if (!time_rec) return false;
+      reference.tones.push_back({.frequency = tone->Frequency,
+                                 .value = ToneValue(*time_rec, 0, tone->Frequency,
+                                                    plan.setup.acquisition.window,
+                                                    analysis_context_)});
+    }
+  } else {
+    const std::optional<TDataMeas> time_rec = analysed(plan);
+    if (!time_rec) return false;
+    reference.spectrum = ImpedanceSpectrum(*time_rec);
+  }
+  impedance_reference_ = std::move(reference);
   return true;
+}
+
+// The drive at the stepped tone just measured, input 1 reading the source.
+void MeasurementController::KeepReferenceTone() {
+  const TSinePars* tone = ToneAt(setup_->tones, 1, 1);
+  if (tone == nullptr || !(tone->Frequency > 0)) return;
+  reference_tones_.push_back(
+      {.frequency = tone->Frequency,
+       .value = ToneValue(time_rec_, 0, tone->Frequency, setup_->acquisition.window,
+                          analysis_context_)});
 }
 
 // The reference kept, input 1 back in its role, and the measurement of the device goes on as
 // one run: no stop is reported in between.
 void MeasurementController::FinishReferencePass() {
-  impedance_reference_ = ImpedanceReference{.stim_code = stim_code_,
-                                            .spectrum = ImpedanceSpectrum(time_rec_),
-                                            .scale = scales_.a};
+  const bool stepped = FactsOf(stim_code_).stepped;
+  impedance_reference_ =
+      ImpedanceReference{.stim_code = stim_code_,
+                         .spectrum = stepped ? std::vector<std::complex<double>>{}
+                                             : ImpedanceSpectrum(time_rec_),
+                         .tones = std::move(reference_tones_),
+                         .scale = scales_.a};
+  reference_tones_.clear();
   StopAcqManual();
   pending_events_ &= static_cast<std::uint16_t>(~kEventStopped);
   ports_.reference_measured();
@@ -322,15 +364,20 @@ void MeasurementController::StartAcqManual() {
   if (virtual_reference_ && !KeepVirtualReference(*plan)) return;
   if (acq_type_ == AcqType::Impedance && TakesReferencePass(stim_code_) && !reference_pass_ &&
       impedance_reference_) {
+    const bool stepped = FactsOf(stim_code_).stepped;
     const auto bins = static_cast<std::size_t>(Pow2Floor(plan->setup.acquisition.acq_size) / 2 + 1);
-    if (impedance_reference_->spectrum.size() != bins) {
+    if (!stepped && impedance_reference_->spectrum.size() != bins) {
       impedance_reference_.reset();
       ports_.show_message(std::string(kReferenceLengthChanged));
       return;
     }
     // V is input 1's reference in the scale it measures the device with, times the probes'
     // balance.
-    plan->setup.impedance.reference = &impedance_reference_->spectrum;
+    if (stepped) {
+      plan->setup.impedance.reference_tones = &impedance_reference_->tones;
+    } else {
+      plan->setup.impedance.reference = &impedance_reference_->spectrum;
+    }
     plan->setup.impedance.reference_factor =
         context_.audio.ProbeBalanceRatio() * plan->scales.a / impedance_reference_->scale;
   }
@@ -541,8 +588,10 @@ void MeasurementController::ProcessPass() {
   bool list_done = false;
   if (stepped) {
     if (setup_->asynchronous) engine.Asynchronous().HoldCapture();
+    if (reference_pass_) KeepReferenceTone();
     list_done = AdvanceSteppedTone();
   }
+  stepped_list_done_ = list_done;
   // The capture is taken: the engine may fill the next one, and this one is never taken twice.
   if (setup_->asynchronous && !stepped) engine.Asynchronous().RestartCapture();
   engine.Status().capture_complete.store(false, std::memory_order_release);
@@ -647,7 +696,8 @@ bool MeasurementController::AdvanceSteppedTone() {
 void MeasurementController::AfterPass() {
   if (!running_) return;
   if (reference_pass_) {
-    FinishReferencePass();
+    // A stepped reference takes every tone of the list first.
+    if (!FactsOf(stim_code_).stepped || stepped_list_done_) FinishReferencePass();
     return;
   }
   const double now = ports_.now();

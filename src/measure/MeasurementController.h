@@ -155,6 +155,7 @@ class MeasurementController {
   void FinishReferencePass();
   void EndReferencePass();
   bool KeepVirtualReference(const StartPlan& plan);
+  void KeepReferenceTone();
   void ArmTrigger(bool asynchronous);
   bool AdvanceSteppedTone();  // true when the whole list has been measured
   void AfterPass();
@@ -204,6 +205,8 @@ class MeasurementController {
   std::optional<ImpedanceReference> impedance_reference_;
   bool reference_pass_ = false;         // this run measures the impedance's reference
   bool virtual_reference_ = false;      // the reference is made from the stimulus at the start
+  std::vector<ReferenceTone> reference_tones_;  // a stepped reference as far as it has got
+  bool stepped_list_done_ = false;              // the last pass ended the stepped list
   std::optional<int> restored_input1_;  // input 1's designation before the reference pass
 
   StimCode stim_code_ = StimCode::ChirpResync;

@@ -287,5 +287,48 @@ TEST(SynchronousImpedanceTest, VirtualOut1IsTheStimulusInVolts) {
   }
 }
 
+// The synchronous stepped tones take their reference tone by tone, measured through the whole
+// list first or made from each step's tone: on the wire each point reads as above.
+TEST(SynchronousImpedanceTest, SteppedTonesTakeTheirReferenceToneByTone) {
+  constexpr double kBalance = 0.9;
+  const double truth = kRr * kProbe1 / (kProbe1 * (kBalance - 1.0) - kRr);
+  for (const int source : {kUsualReferenceSource, kVirtualOutput1Reference}) {
+    SCOPED_TRACE(source);
+    ControllerRig rig("[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n");
+    MeasurementController& controller = rig.controller();
+    rig.audio().SetInputDesignations(0, 1);
+    controller.Acquisition().probes.probe1_ohms = kProbe1;
+    controller.Acquisition().reference_resistor = kRr;
+    rig.audio().SetProbeBalanceRatio(kBalance);
+    LevelCalibrations& calibrations = rig.station().Calibrations();
+    ASSERT_TRUE(calibrations.SetBalance(
+        fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
+        45000.0));
+    calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
+    calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
+    rig.station().ApplyOutputCalibrations();
+    rig.stimulus.stepped.steps = 6;
+    rig.stimulus.stepped.channel1 = {{.FreqStart = 50.0, .FreqStop = 5000.0}};
+    controller.SelectStimulus(StimCode::SteppedTonesSynchronous);
+    ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
+    controller.Acquisition().avg_on = true;
+    controller.SetAvgTarget(1);
+    controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+    rig.bench().reference_source = source;
+    controller.ClickStart();
+    ASSERT_TRUE(controller.Running());
+    ASSERT_TRUE(rig.RunUntilStopped(120.0));
+    EXPECT_EQ(rig.bench().references_measured, source == kVirtualOutput1Reference ? 0 : 1);
+    const TDataMeas& z = controller.FreqRec();
+    ASSERT_EQ(z.FDataType, kImpedance);
+    ASSERT_EQ(z.FNumPoints, 6);
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::complex<double> measured =
+          std::polar(z.FFields[1].Values[k], z.FFields[2].Values[k] * pi / 180.0);
+      EXPECT_LT(std::abs(measured / truth - 1.0), 2e-6) << z.FFields[0].Values[k];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vireon

@@ -18,6 +18,12 @@ struct ImpedanceCircuit {
   double probe1_ohms = 47500.0;
 };
 
+// The drive of one stepped tone, measured in a reference pass.
+struct ReferenceTone {
+  double frequency = 0.0;
+  std::complex<double> value;
+};
+
 // What the impedance of a pass needs besides the circuit.
 struct ImpedanceInputs {
   ImpedanceCircuit circuit;
@@ -32,6 +38,7 @@ struct ImpedanceInputs {
   // spectrum times this factor (the probe balance, and the scale input 1 measures with over the
   // scale it measured the reference with), in place of input 2 and the balance.
   const std::vector<std::complex<double>>* reference = nullptr;
+  const std::vector<ReferenceTone>* reference_tones = nullptr;  // stepped tones
   double reference_factor = 1.0;
 };
 

@@ -143,22 +143,38 @@ void StoreResponse(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLis
   freq_rec.FDelayB = time_rec.FDelayB;
 }
 
-// Impedance: the point of Z from the tone on input 1 (across the device) and input 2 (the
-// drive). A tone whose Z has no value adds nothing.
+// The drive at a stepped tone: input 2 times the channel balance, or the tone's reference.
+std::optional<std::complex<double>> DriveAt(double f, const TDataMeas& time_rec,
+                                           std::uint8_t window_code, const AnalysisContext& context,
+                                           const ImpedanceInputs& impedance) {
+  if (impedance.reference_tones != nullptr) {
+    const auto& tones = *impedance.reference_tones;
+    const auto at = std::find_if(tones.begin(), tones.end(), [f](const ReferenceTone& tone) {
+      return SameFrequency(tone.frequency, f);
+    });
+    if (at == tones.end()) return std::nullopt;
+    return at->value * impedance.reference_factor;
+  }
+  if (time_rec.FNumFields < 2) return std::nullopt;
+  const std::complex<double> balance =
+      impedance.balance != nullptr ? BalanceAt(*impedance.balance, std::span(&f, 1)).front()
+                                   : 1.0;
+  return ToneValue(time_rec, 1, f, window_code, context) * balance;
+}
+
+// Impedance: the point of Z from the tone on input 1 (across the device) and the drive. A tone
+// whose Z has no value adds nothing.
 void StoreImpedancePoint(TDataMeas& freq_rec, const TDataMeas& time_rec, const ToneLists& tones,
                          std::uint8_t window_code, const AnalysisContext& context,
                          const ImpedanceInputs& impedance) {
   const double f = FirstToneFrequency(tones);
-  if (!(f > 0) || time_rec.FNumFields < 2) return;
-  const auto tone = [&](int channel) {
-    const ToneReading reading = MeasureTone(time_rec, channel, f, window_code, context);
-    return std::polar(reading.magnitude, reading.phase_deg * std::numbers::pi / 180.0);
-  };
-  const std::complex<double> balance =
-      impedance.balance != nullptr ? BalanceAt(*impedance.balance, std::span(&f, 1)).front()
-                                   : 1.0;
-  const std::optional<std::complex<double>> z =
-      DividerImpedance(tone(0) * impedance.raw_ratio, tone(1) * balance, impedance.circuit);
+  if (!(f > 0)) return;
+  const std::optional<std::complex<double>> drive =
+      DriveAt(f, time_rec, window_code, context, impedance);
+  if (!drive) return;
+  const double raw_ratio = impedance.reference_tones != nullptr ? 1.0 : impedance.raw_ratio;
+  const std::optional<std::complex<double>> z = DividerImpedance(
+      ToneValue(time_rec, 0, f, window_code, context) * raw_ratio, *drive, impedance.circuit);
   if (!z) return;
   SetColumnCount(freq_rec, 3);
   const std::int32_t index = FrequencyPointIndex(freq_rec, f);
@@ -289,6 +305,12 @@ ToneReading MeasureTone(const TDataMeas& time_rec, int column, double frequency,
     value *= CorrectionAt(context.Correction, field.InputKind, frequency);
   }
   return {Hypot(value.real(), value.imag()), PhaseDeg(value.real(), value.imag())};
+}
+
+std::complex<double> ToneValue(const TDataMeas& time_rec, int column, double frequency,
+                               std::uint8_t window_code, const AnalysisContext& context) {
+  const ToneReading reading = MeasureTone(time_rec, column, frequency, window_code, context);
+  return std::polar(reading.magnitude, reading.phase_deg * std::numbers::pi / 180.0);
 }
 
 double HarmonicLevel(const TDataMeas& time_rec, int column, double frequency, int max_harmonic,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstdint>
 
 #include "measure/acquisition/ComponentTracking.h"
@@ -28,6 +29,10 @@ struct ToneReading {
 // the sample rate, for a window shorter than two samples and for a missing column.
 ToneReading MeasureTone(const TDataMeas& time_rec, int column, double frequency,
                         std::uint8_t window_code, const AnalysisContext& context);
+
+// The same as a complex value.
+std::complex<double> ToneValue(const TDataMeas& time_rec, int column, double frequency,
+                               std::uint8_t window_code, const AnalysisContext& context);
 
 // sqrt(Σ|X(k·f)|²) over the harmonics k = 2..max_harmonic that lie below 0.499·fs, and that
 // over |X(f)|: the total harmonic distortion of f.
