@@ -215,7 +215,7 @@ void MeasurementController::ClickStart() {
     ports_.calibrate_balance();
     return;
   }
-  if (const std::optional<std::string> unavailable = UnavailableAnalysisMessage(acq_type_, stim_code_)) {
+  if (const std::optional<std::string> unavailable = UnavailableAnalysisMessage(acq_type_)) {
     ports_.show_message(*unavailable);
     return;
   }

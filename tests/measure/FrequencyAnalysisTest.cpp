@@ -104,6 +104,7 @@ TEST(SpectrumTest, ASineReadsTheRecordsSpectrumLevelAndDbsUnitsScaleIt) {
     EXPECT_NEAR(mag[64] / (plain * c.factor), 1.0, 1e-9) << c.units;
   }
   EXPECT_EQ(FrequencyCaption(AcqType::SpectrumFft1ch, false), "Spectrum");
+  EXPECT_EQ(FrequencyCaption(AcqType::Impedance, false), "Impedance");
 }
 
 TEST(SpectrumTest, TwoChannelSpectraCarryBothChannels) {

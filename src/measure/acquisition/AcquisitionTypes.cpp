@@ -1,6 +1,5 @@
 #include "measure/acquisition/AcquisitionTypes.h"
 
-#include "measure/ImpedanceReference.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/StimulusTable.h"
 
@@ -22,17 +21,10 @@ bool NeedsSecondInput(StimCode stim_code, AcqType acq_type) {
           acquisition.acq_class != kAsynchronousImpulse);
 }
 
-std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type, StimCode stim_code) {
+std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type) {
   const AcqTypeFacts& facts = FactsOf(acq_type);
-  const std::string refused = "The analysis of \"" + std::string(facts.name) + "\"";
-  if (!facts.analysis_available) return refused + " is not available in this version";
-  // Of the synchronous stimuli, only those the reference pass serves measure an impedance.
-  const StimulusType& stimulus = FactsOf(stim_code);
-  if (acq_type == AcqType::Impedance && stimulus.engine == EngineKind::kSynchronous &&
-      !TakesReferencePass(stim_code)) {
-    return refused + " with \"" + std::string(stimulus.name) + "\" is not available in this version";
-  }
-  return std::nullopt;
+  if (facts.analysis_available) return std::nullopt;
+  return "The analysis of \"" + std::string(facts.name) + "\" is not available in this version";
 }
 
 }  // namespace vireon

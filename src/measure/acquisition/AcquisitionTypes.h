@@ -13,6 +13,6 @@ bool NeedsSecondInput(StimCode stim_code, AcqType acq_type);
 
 // The message a start shows for a type whose analysis is not available in this version; nullopt
 // when it can be measured.
-std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type, StimCode stim_code);
+std::optional<std::string> UnavailableAnalysisMessage(AcqType acq_type);
 
 }  // namespace vireon

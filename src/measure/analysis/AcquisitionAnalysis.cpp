@@ -199,6 +199,8 @@ void PrepareFrequencyRecord(TDataMeas& freq_rec, const AnalysisSetup& setup) {
   freq_rec.FDisplayDelay = 0.0;
   RestartSpectrumHold(freq_rec);
   if (IsSteppedStimulus(setup.stim_code)) ResetSteppedResult(freq_rec, setup.acq_type);
+  // An impedance is no response to weight.
+  if (setup.acq_type == Impedance) freq_rec.FWeighting.reset();
 }
 
 void AnalysePass(TDataMeas pass, const AnalysisSetup& setup, TDataMeas& time_rec,

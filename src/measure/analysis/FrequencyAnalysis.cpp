@@ -381,6 +381,8 @@ std::string_view FrequencyCaption(AcqType acq_type, bool normalize) {
       return "Frequency Response";
     case FreqRespLiveMonitor:
       return "Freq Resp Monitor";
+    case Impedance:
+      return "Impedance";
     default:
       return "";
   }
