@@ -43,6 +43,8 @@ TProbeSelForm::TProbeSelForm(ProbeImpedances& probes, QWidget* parent)
   presets_->setObjectName("lbProbeSets");
   presets_->addItem("Custom");
   for (const ProbePreset& preset : ProbePresets()) presets_->addItem(ToQString(preset.name));
+  // Every preset's name is read whole.
+  presets_->setFixedWidth(presets_->sizeHintForColumn(0) + 2 * presets_->frameWidth() + 8);
   layout->addWidget(presets_);
 
   auto* column = new QVBoxLayout;
