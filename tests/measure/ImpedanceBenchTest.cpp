@@ -287,6 +287,50 @@ TEST(SynchronousImpedanceTest, VirtualOut1IsTheStimulusInVolts) {
   }
 }
 
+// The driver on the jig through the synchronous stimuli with "VirtualOut1": the drive in volts
+// from output 1's calibration, the device in volts from input 1's.
+TEST(SynchronousImpedanceTest, VirtualOut1MeasuresTheDriverOnTheJig) {
+  ControllerRig rig("[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n[Jig]\nRr=10\n"
+                    "Load=driver2 6 0.0005 0.001 4 40 4 0.5\nProbe1=47500\n"
+                    "[Input2]\nSource=Output2\n");
+  MeasurementController& controller = rig.controller();
+  rig.audio().SetInputDesignations(0, 1);
+  controller.Acquisition().probes.probe1_ohms = kProbe1;
+  controller.Acquisition().reference_resistor = kRr;
+  LevelCalibrations& calibrations = rig.station().Calibrations();
+  ASSERT_TRUE(calibrations.SetBalance(
+      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
+      45000.0));
+  calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
+  calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
+  rig.station().ApplyOutputCalibrations();
+  rig.bench().reference_source = kVirtualOutput1Reference;
+  rig.stimulus.mls_length = 65535;
+  // A single impulse carries little energy: its 24-bit quantisation and the record's end,
+  // 96 ms after it, leave a few parts in ten thousand near the resonance.
+  const struct {
+    StimCode code;
+    double magnitude;
+    double phase_deg;
+  } runs[] = {{StimCode::MlsSynchronous, 1e-3, 0.06}, {StimCode::ImpulseSynchronous, 3e-3, 0.2}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(ToInt(run.code));
+    controller.SelectStimulus(run.code);
+    ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
+    controller.Acquisition().avg_on = true;
+    controller.SetAvgTarget(1);
+    controller.Acquisition().auto_stop = AutoStopMode::kAvgs;
+    rig.events.clear();
+    controller.ClickStart();
+    ASSERT_TRUE(controller.Running());
+    ASSERT_TRUE(rig.RunUntilStopped(60.0));
+    const Errors errors = Compare(controller.FreqRec(), ControllerRig::kRate, 20.0, 18000.0);
+    EXPECT_GT(errors.points, 1000);
+    EXPECT_LT(errors.magnitude, run.magnitude);
+    EXPECT_LT(errors.phase_deg, run.phase_deg);
+  }
+}
+
 // The synchronous stepped tones take their reference tone by tone, measured through the whole
 // list first or made from each step's tone: on the wire each point reads as above.
 TEST(SynchronousImpedanceTest, SteppedTonesTakeTheirReferenceToneByTone) {
