@@ -43,8 +43,9 @@ LevelCalibrationSession::LevelCalibrationSession(MeasuringStation& station)
       input2_(station.Audio().Soundcards().input2_designation),
       on_pass_(station.Controller().events.OnAcqBurst) {
   station_.Calibrations().SetCalibrationRunning(true);
+  // Read once per pass: the window asks for the reading far more often than passes come.
   station_.Controller().events.OnAcqBurst = [this] {
-    ++passes_;
+    reading_ = ReadPass();
     on_pass_();
   };
 }
@@ -65,7 +66,7 @@ double LevelCalibrationSession::Tune(const CalibrationTuning& tuning) {
   AudioInterfaceSettings& audio = station_.Audio();
   MeasurementController& controller = station_.Controller();
   target_ = tuning.target;
-  passes_ = 0;
+  reading_.reset();
   if (target.input != 0) {
     int input1 = audio.Soundcards().input1_designation;
     int input2 = audio.Soundcards().input2_designation;
@@ -95,8 +96,7 @@ double LevelCalibrationSession::Tune(const CalibrationTuning& tuning) {
   return test_frequency_;
 }
 
-std::optional<LevelReading> LevelCalibrationSession::Reading() const {
-  if (passes_ == 0) return std::nullopt;
+LevelReading LevelCalibrationSession::ReadPass() const {
   const MeasurementController& controller = station_.Controller();
   LevelReading reading{.overloaded = InputOverloaded(controller.Levels())};
   const int input = TargetAt(target_).input;

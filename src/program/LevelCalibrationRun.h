@@ -27,13 +27,15 @@ class LevelCalibrationSession {
   double TestFrequency() const { return test_frequency_; }
 
   // The reading of the last pass since the last tuning; none before one.
-  std::optional<LevelReading> Reading() const;
+  std::optional<LevelReading> Reading() const { return reading_; }
 
   // "DO CALIBRATE" with a reading: the target's new value is stored and the calibration file
   // written; an overloaded reading changes nothing.
   CalibrationResult Calibrate(const CalibrationRequest& request, const LevelReading& reading);
 
  private:
+  LevelReading ReadPass() const;
+
   MeasuringStation& station_;
   StimulusSettings stimulus_;
   ToneLists tones_;
@@ -42,7 +44,7 @@ class LevelCalibrationSession {
   std::function<void()> on_pass_;
   int target_ = 0;
   double test_frequency_ = 0.0;
-  int passes_ = 0;
+  std::optional<LevelReading> reading_;
 };
 
 // One "DO CALIBRATE" measured from scratch: the session tuned with both outputs enabled, one

@@ -171,6 +171,26 @@ TEST_F(ImpedanceBench, SteppedTonesMeasureTheDriverPointByPoint) {
   }
 }
 
+// The synchronous paths' rig: the probes on their inputs, the circuit, the probes' balance B and
+// a flat channel balance.
+void PrepareSynchronous(ControllerRig& rig, double probe_balance) {
+  rig.audio().SetInputDesignations(0, 1);  // Probe1, Probe2
+  rig.controller().Acquisition().probes.probe1_ohms = kProbe1;
+  rig.controller().Acquisition().reference_resistor = kRr;
+  rig.audio().SetProbeBalanceRatio(probe_balance);
+  ASSERT_TRUE(rig.station().Calibrations().SetBalance(
+      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
+      45000.0));
+}
+
+// Output 1 and probe 1 calibrated to the volts bench: 2 V at full scale out, 4 V in.
+void CalibrateToVoltsBench(ControllerRig& rig) {
+  LevelCalibrations& calibrations = rig.station().Calibrations();
+  calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
+  calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
+  rig.station().ApplyOutputCalibrations();
+}
+
 // A synchronous MLS takes its drive from a reference pass on input 1, input 2 carrying the sync
 // code. On a wire both passes read the same signal, so with the probes' balance B the device
 // reads M = V/B and Z = Rr·Rp1 / (Rp1·(B − 1) − Rr), whatever the scales of the roles input 1
@@ -178,15 +198,9 @@ TEST_F(ImpedanceBench, SteppedTonesMeasureTheDriverPointByPoint) {
 TEST(SynchronousImpedanceTest, TheReferencePassMeasuresTheDriveOnInput1) {
   ControllerRig rig("");
   MeasurementController& controller = rig.controller();
-  rig.audio().SetInputDesignations(0, 1);  // Probe1, Probe2
-  controller.Acquisition().probes.probe1_ohms = kProbe1;
-  controller.Acquisition().reference_resistor = kRr;
   constexpr double kBalance = 1.15;
-  rig.audio().SetProbeBalanceRatio(kBalance);
+  PrepareSynchronous(rig, kBalance);
   rig.station().Calibrations().SetCalibration(InputTarget(1, 2).index, 3e-7, 45000.0);
-  ASSERT_TRUE(rig.station().Calibrations().SetBalance(
-      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
-      45000.0));
   controller.SelectStimulus(StimCode::MlsSynchronous);
   ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
   controller.Acquisition().avg_on = true;
@@ -236,15 +250,8 @@ TEST(SynchronousImpedanceTest, TheReferencePassMeasuresTheDriveOnInput1) {
 TEST(SynchronousImpedanceTest, VirtualOut1IsTheStimulusInVolts) {
   ControllerRig rig("[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n");
   MeasurementController& controller = rig.controller();
-  rig.audio().SetInputDesignations(0, 1);
-  controller.Acquisition().probes.probe1_ohms = kProbe1;
-  controller.Acquisition().reference_resistor = kRr;
   constexpr double kBalance = 0.9;
-  rig.audio().SetProbeBalanceRatio(kBalance);
-  LevelCalibrations& calibrations = rig.station().Calibrations();
-  ASSERT_TRUE(calibrations.SetBalance(
-      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
-      45000.0));
+  PrepareSynchronous(rig, kBalance);
   controller.SelectStimulus(StimCode::MlsSynchronous);
   ASSERT_TRUE(controller.SelectAcquisition(AcqType::Impedance));
   controller.Acquisition().avg_on = true;
@@ -258,9 +265,7 @@ TEST(SynchronousImpedanceTest, VirtualOut1IsTheStimulusInVolts) {
   EXPECT_EQ(rig.messages.back(),
             "\"VirtualOut1\" as the reference needs a calibrated Output1 and a calibrated Input 1");
 
-  calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
-  calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
-  rig.station().ApplyOutputCalibrations();
+  CalibrateToVoltsBench(rig);
   const double truth = kRr * kProbe1 / (kProbe1 * (kBalance - 1.0) - kRr);
   for (const StimCode code : {StimCode::MlsSynchronous, StimCode::ImpulseSynchronous}) {
     SCOPED_TRACE(ToInt(code));
@@ -294,16 +299,8 @@ TEST(SynchronousImpedanceTest, VirtualOut1MeasuresTheDriverOnTheJig) {
                     "Load=driver2 6 0.0005 0.001 4 40 4 0.5\nProbe1=47500\n"
                     "[Input2]\nSource=Output2\n");
   MeasurementController& controller = rig.controller();
-  rig.audio().SetInputDesignations(0, 1);
-  controller.Acquisition().probes.probe1_ohms = kProbe1;
-  controller.Acquisition().reference_resistor = kRr;
-  LevelCalibrations& calibrations = rig.station().Calibrations();
-  ASSERT_TRUE(calibrations.SetBalance(
-      fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
-      45000.0));
-  calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
-  calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
-  rig.station().ApplyOutputCalibrations();
+  PrepareSynchronous(rig, 1.0);
+  CalibrateToVoltsBench(rig);
   rig.bench().reference_source = kVirtualOutput1Reference;
   rig.stimulus.mls_length = 65535;
   // A single impulse carries little energy: its 24-bit quantisation and the record's end,
@@ -340,17 +337,8 @@ TEST(SynchronousImpedanceTest, SteppedTonesTakeTheirReferenceToneByTone) {
     SCOPED_TRACE(source);
     ControllerRig rig("[Card]\nOutputVolts=2\n[Input1]\nVolts=4\n");
     MeasurementController& controller = rig.controller();
-    rig.audio().SetInputDesignations(0, 1);
-    controller.Acquisition().probes.probe1_ohms = kProbe1;
-    controller.Acquisition().reference_resistor = kRr;
-    rig.audio().SetProbeBalanceRatio(kBalance);
-    LevelCalibrations& calibrations = rig.station().Calibrations();
-    ASSERT_TRUE(calibrations.SetBalance(
-        fixtures::FrequencyRecord(kFrequencyResponse, {1.0, 21600.0}, {{1.0, 1.0}, {0.0, 0.0}}),
-        45000.0));
-    calibrations.SetCalibration(kOutput1Target, 2.0 / std::numbers::sqrt2, 45000.0);
-    calibrations.SetCalibration(InputTarget(1, 2).index, 4.0 / 8388608.0, 45000.0);
-    rig.station().ApplyOutputCalibrations();
+    PrepareSynchronous(rig, kBalance);
+    CalibrateToVoltsBench(rig);
     rig.stimulus.stepped.steps = 6;
     rig.stimulus.stepped.channel1 = {{.FreqStart = 50.0, .FreqStop = 5000.0}};
     controller.SelectStimulus(StimCode::SteppedTonesSynchronous);
