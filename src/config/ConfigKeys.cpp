@@ -218,6 +218,7 @@ void AddSoftwareKeys(std::vector<ConfigKey>& keys) {
   t.Add(I, {"OffsetSPLdbV", "Ch1_Input_Select", "Ch2_Input_Select"});
   t.Add(D, {"WndL", "WndR"});
   t.Add(I, {"WndKindSync", "WndKindAsync"});
+  t.Add(B, {"PostProcDivideAfterFft"});
 
   t.Section("TheileSmall");
   t.Add(B, {"TSuseAddedMass"});

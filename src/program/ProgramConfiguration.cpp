@@ -23,6 +23,8 @@ ProgramConfiguration::ProgramConfiguration(const ConfiguredValues& values,
   BindAudioSettings(software, hardware_.Bindings(), values.soundcards, values.timing);
   BindPlotDefaults(software, hardware_.Bindings(), values.plot_defaults);
   BindPowerAmpSettings(hardware_.Bindings(), values.power_amp);
+  BindPostProcessSettings(software, values.post_process);
+  BindPostProcessSelection(software, values.post_selection);
 }
 
 std::filesystem::path ProgramConfiguration::DefaultFile(ConfigFile file) const {

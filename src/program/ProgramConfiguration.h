@@ -14,6 +14,7 @@
 #include "measure/acquisition/AcquisitionViews.h"
 #include "measure/acquisition/ComponentTracking.h"
 #include "plot/format/PlotDefaults.h"
+#include "postprocess/PostProcessSettings.h"
 #include "stimulus/CfgStim.h"
 
 namespace vireon {
@@ -32,6 +33,8 @@ struct ConfiguredValues {
   DataFolders& folders;
   PlotDefaults& plot_defaults;
   PowerAmpSettings& power_amp;
+  PostProcessSettings& post_process;
+  PostProcessSelection& post_selection;
 };
 
 // The user's software configuration as a guided procedure set it aside before loading its own;

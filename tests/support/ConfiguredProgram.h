@@ -10,7 +10,7 @@ namespace vireon {
 struct ConfiguredProgram {
   explicit ConfiguredProgram(const std::filesystem::path& data_directory)
       : configuration({stimulus, timing, soundcards, acquisition, extras, formats, tracking,
-                       preferences, folders, plot_defaults, power_amp},
+                       preferences, folders, plot_defaults, power_amp, post_process, post_selection},
                       data_directory) {}
 
   StimulusSettings stimulus;
@@ -24,6 +24,8 @@ struct ConfiguredProgram {
   DataFolders folders;
   PlotDefaults plot_defaults;
   PowerAmpSettings power_amp;
+  PostProcessSettings post_process;
+  PostProcessSelection post_selection;
   ProgramConfiguration configuration;
 };
 

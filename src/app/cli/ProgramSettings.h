@@ -23,13 +23,15 @@ struct ProgramSettings {
   DataFolders folders;
   PlotDefaults plot_defaults;
   PowerAmpSettings power_amp;
+  PostProcessSettings post_process;
+  PostProcessSelection post_selection;
   // "Mic1FileName", "Mic2FileName": loaded into the measuring station's correction files.
   std::array<std::string, 2> mic_files;
 
   ConfiguredValues Values() {
     return {stimulus,      timing,    soundcards,          acquisition,
             acquisition_extras, acquisition_formats, tracking, preferences,
-            folders,       plot_defaults, power_amp};
+            folders,       plot_defaults, power_amp, post_process, post_selection};
   }
 };
 

@@ -79,7 +79,8 @@ TTestForm::TTestForm(TestFormContext context, QWidget* parent)
       configuration_({station_.Stimulus(), station_.Timing(), station_.Audio().Soundcards(),
                       Controller().Acquisition(), Controller().Extras(), Controller().Formats(),
                       Controller().Tracking(), preferences_, context_.plot_session->folders,
-                      context_.plot_session->plot_defaults, power_amp_},
+                      context_.plot_session->plot_defaults, power_amp_, post_process_,
+                      post_selection_},
                      context_.data_directory),
       auto_start_{.start = NowAsDateTime(), .enabled = false} {
   station_.Controller().SetToneLists(tones_);

@@ -206,6 +206,8 @@ class TTestForm : public QMainWindow {
   MeasuringStation station_;
   ProgramPreferences preferences_;
   PowerAmpSettings power_amp_;
+  PostProcessSettings post_process_;
+  PostProcessSelection post_selection_;
   std::optional<PowerAmpGainRun> gain_run_;  // while the drive calculator measures the gain
   ProgramConfiguration configuration_;  // after what it binds
   // A kept view's weighting file that no longer loads is left off without a message box.

@@ -1,0 +1,63 @@
+#include "postprocess/OperationList.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vireon {
+namespace {
+
+using C = PostProcessCode;
+using W = ConfigWindow;
+
+constexpr std::array<OperationEntry, kOperationListSize> kOperations{{
+    {C::kNone, "None", W::kNone, true},
+    {C::kReMap, "Re-Map to new Freqs", W::kMaths, true},
+    {C::kFilter, "Filter", W::kMaths, false},
+    {C::kFrequencyMath, "Frequency Dom. Math", W::kMaths, false},
+    {C::kPasteOver, "PasteOver", W::kMaths, false},
+    {C::kSmoothing, "Smoothing", W::kSmoothing, true},
+    {C::kFftToFrequency, "Fft -->freq domain", W::kFft, true},
+    {C::kIfftToTime, "Ifft -->time domain", W::kNone, true},
+    {C::kThieleSmall, "Thiele/Small Extract", W::kThieleSmall, false},
+    {C::kCsdWaterfall, "CSD Waterfall", W::kCsd, false},
+    {C::kStepResponse, "Step Response", W::kStepResponse, true},
+    {C::kMinimumPhase, "Hilbert Transform ->min phase", W::kNone, false},
+    {C::kSchroeder, "Schroeder Curve", W::kSmoothing, false},
+    {C::kGroupDelay, "Group Delay", W::kNone, false},
+    {C::kCompilePolar, "Compile Polar", W::kPolar, false},
+    {C::kCombineImpedance, "Combine FR & Impedance (Z)", W::kNone, false},
+    {C::kAnalyticSignal, "Analytic Signal (ETC)", W::kNone, false},
+    {C::kPowerCepstrum, "Power Cepstrum", W::kNone, false},
+    {C::kBassRestoration, "Quasi-anechoic Bass Restoration", W::kMaths, false},
+    {C::kProgressiveAveraging, "Progressive Averaging", W::kProgressiveAveraging, false},
+    {C::kTailCorrection, "Tail Correction", W::kTailCorrection, false},
+    {C::kTimeMath, "Time Domain Math", W::kTimeDomain, true},
+    {C::kTimeChannels, "Time Domain Channels", W::kTimeDomain, true},
+    {C::kTimeLength, "Time Domain Length", W::kTimeDomain, true},
+    {C::kCentralSpectrum, "Central Spectrum", W::kNone, false},
+    {C::kConvertSampleRate, "Convert Sample Rate", W::kConvertRate, true},
+    {C::kSpectrogram, "Spectrogram", W::kSpectrogram, false},
+    {C::kUserDefined, "User Defined", W::kNone, true},
+}};
+
+}  // namespace
+
+std::span<const OperationEntry> OperationList() { return kOperations; }
+
+std::optional<OperationEntry> OperationOf(std::int32_t code) {
+  const auto found = std::ranges::find(kOperations, static_cast<PostProcessCode>(code),
+                                       &OperationEntry::code);
+  if (found == kOperations.end()) return std::nullopt;
+  return *found;
+}
+
+std::optional<PostProcessCode> CodeOfListIndex(int index) {
+  if (index < 0 || index >= kOperationListSize) return std::nullopt;
+  return kOperations[static_cast<std::size_t>(index)].code;
+}
+
+int ListIndexOf(PostProcessCode code) {
+  return code == PostProcessCode::kUserDefined ? kOperationListSize - 1 : static_cast<int>(code);
+}
+
+}  // namespace vireon

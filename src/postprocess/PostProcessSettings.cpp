@@ -1,0 +1,83 @@
+#include "postprocess/PostProcessSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vireon {
+namespace {
+
+constexpr const char* kSystem = "VireonSystem";
+
+// Binds an enumeration stored as its integer code.
+template <typename Enum>
+void BindCode(ConfigBindings& software, const char* section, const char* key, Enum& value,
+              int min, int max) {
+  software.BindInteger(
+      section, key, [&value] { return static_cast<int>(value); },
+      [&value](int code) { value = static_cast<Enum>(code); }, min, max);
+}
+
+}  // namespace
+
+std::int32_t PostProcFftSizeOf(double entered) {
+  constexpr int kMinExponent = 8;
+  constexpr int kMaxExponent = 25;
+  if (!(entered > 0.0)) return 1 << kMinExponent;
+  const int exponent =
+      std::clamp(static_cast<int>(std::lround(std::log2(entered))), kMinExponent, kMaxExponent);
+  return std::int32_t{1} << exponent;
+}
+
+void BindPostProcessSettings(ConfigBindings& software, PostProcessSettings& settings) {
+  ReMapSettings& remap = settings.remap;
+  BindCode(software, kSystem, "RemapFreqFormat", remap.mode, 0, 3);
+  software.Bind(kSystem, "RemapSampleRate", remap.sample_rate, 22050, 500000);
+  software.Bind(kSystem, "RemapNumberOfPoints", remap.points, 9, 134217728);
+  software.Bind(kSystem, "RemapListFile", remap.list_file);
+  software.Bind(kSystem, "PostProcFreq1", remap.start, 1.0, 500000.0);
+  software.Bind(kSystem, "PostProcFreq2", remap.stop, 1.0, 500000.0);
+  software.Bind(kSystem, "PostProcGain", remap.gain_db, -200.0, 200.0);
+  software.Bind(kSystem, "PostProcDelay", remap.delay_removed, -1.0, 1.0);
+
+  SmoothingSettings& smoothing = settings.smoothing;
+  software.Bind(kSystem, "SmoothingOctBandwidth", smoothing.octaves, 1.0 / 96.0, 10.0);
+  software.Bind(kSystem, "SmStartFreq", smoothing.lower, 0.1, 200000.0);
+  software.Bind(kSystem, "SmStopFreq", smoothing.upper, 0.1, 200000.0);
+
+  FftPostSettings& fft = settings.fft;
+  software.BindInteger(
+      kSystem, "PostProcFftSize", [&fft] { return static_cast<int>(fft.size); },
+      [&fft](int size) { fft.size = PostProcFftSizeOf(size); }, 256, 33554432);
+  software.BindInteger(
+      kSystem, "PostProcWindowType", [&fft] { return static_cast<int>(fft.window); },
+      [&fft](int code) { fft.window = static_cast<std::uint8_t>(code); }, 0, 15);
+  software.Bind(kSystem, "PostProcUseFlexWindow", fft.flex_window);
+  software.Bind(kSystem, "PostProcDivideAfterFft", fft.divide_after_fft);
+
+  software.Bind(kSystem, "StepTrim", settings.step_dc_offset, -0.5, 0.5);
+
+  TimeDomainSettings& time = settings.time;
+  BindCode(software, kSystem, "TimeMathMode", time.math, 0, 7);
+  software.Bind(kSystem, "TimeChan1From", time.channel1.from, 0, 1);
+  software.Bind(kSystem, "TimeChan1UseChan", time.channel1.use, 0, 1);
+  software.Bind(kSystem, "TimeChan2From", time.channel2.from, 0, 2);
+  software.Bind(kSystem, "TimeChan2UseChan", time.channel2.use, 0, 1);
+  BindCode(software, kSystem, "TimeLengthMode", time.length_mode, 0, 5);
+  software.Bind(kSystem, "TimeLengthAdjustVal", time.length, -20.0, 20.0);
+  BindCode(software, kSystem, "TimeGainMode", time.gain_mode, 0, 2);
+  software.Bind(kSystem, "PostProcTimeGainDb1", time.gain_db1, -200.0, 200.0);
+  software.Bind(kSystem, "PostProcTimeGainDb2", time.gain_db2, -200.0, 200.0);
+
+  software.Bind("WaveletBurst", "ConvertToSampleRate", settings.convert_rate, 1000, 400000);
+}
+
+void BindPostProcessSelection(ConfigBindings& software, PostProcessSelection& selection) {
+  software.BindInteger(
+      kSystem, "PostProcess_Index", [&selection] { return static_cast<int>(selection.operation); },
+      [&selection](int code) { selection.operation = code; }, 0, 99);
+  software.Bind(kSystem, "CfgPpVisible", selection.config_visible);
+  software.Bind("Forms", "CfgPpTop", selection.config_top, -100000, 100000);
+  software.Bind("Forms", "CfgPpLeft", selection.config_left, -100000, 100000);
+}
+
+}  // namespace vireon

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/ConfigBindings.h"
+
+namespace vireon {
+
+// The operations' parameters, as their configuration windows edit them and the software
+// configuration keeps them. Defaults are the windows' own.
+
+// "Re-Map To Frequencies".
+enum class ReMapMode : std::int32_t { kFftFormat = 0, kLogSpaced = 1, kFrequencyList = 2, kFromSourcePlot = 3 };
+
+struct ReMapSettings {
+  ReMapMode mode = ReMapMode::kFftFormat;  // "RemapFreqFormat"
+  std::int32_t sample_rate = 48000;        // "RemapSampleRate"
+  std::int32_t points = 4097;              // "RemapNumberOfPoints"
+  std::string list_file;                   // "RemapListFile" (".qfl")
+  double start = 1000.0;                   // "PostProcFreq1", also the filter's corner
+  double stop = 20000.0;                   // "PostProcFreq2"
+  double gain_db = 0.0;                    // "PostProcGain"
+  double delay_removed = 0.0;              // "PostProcDelay", seconds
+};
+
+struct SmoothingSettings {
+  double octaves = 1.0 / 6.0;   // "SmoothingOctBandwidth": the width w (the window shows 1/w)
+  double lower = 1.0;           // "SmStartFreq", Hz
+  double upper = 200000.0;      // "SmStopFreq", Hz
+};
+
+struct FftPostSettings {
+  std::int32_t size = 4096;       // "PostProcFftSize", a power of two
+  std::uint8_t window = 3;        // "PostProcWindowType", window code 0..15
+  bool flex_window = false;       // "PostProcUseFlexWindow"
+  bool divide_after_fft = true;   // "PostProcDivideAfterFft"
+};
+
+// "(Time Math)" entries.
+enum class TimeMathMode : std::int32_t {
+  kCopy = 0,
+  kInvert = 1,
+  kAdd = 2,
+  kSubtract = 3,  // target - source
+  kConvolve = 4,
+  kDeconvolve = 5,
+  kAppend = 6,
+  kResampleTarget = 7,
+};
+
+// "(Time lengths)" entries.
+enum class TimeLengthMode : std::int32_t {
+  kWindowedOnly = 0,
+  kExtendBeginning = 1,
+  kExtendEnd = 2,
+  kDelay = 3,
+  kTruncPow2 = 4,
+  kExtendPow2 = 5,
+};
+
+enum class TimeGainMode : std::int32_t { kNormalizeEach = 0, kNormalizeTogether = 1, kSpecifyDb = 2 };
+
+// Where a target channel comes from: "Get From" 0 source, 1 target, 2 none (channel 2 only);
+// "Use" 0 channel 1, 1 channel 2.
+struct ChannelRoute {
+  std::int32_t from = 0;
+  std::int32_t use = 0;
+};
+
+struct TimeDomainSettings {
+  TimeMathMode math = TimeMathMode::kCopy;           // "TimeMathMode"
+  ChannelRoute channel1{0, 0};                       // "TimeChan1From", "TimeChan1UseChan"
+  ChannelRoute channel2{2, 1};                       // "TimeChan2From", "TimeChan2UseChan"
+  TimeLengthMode length_mode = TimeLengthMode::kDelay;  // "TimeLengthMode"
+  double length = 0.0;                               // "TimeLengthAdjustVal", seconds
+  TimeGainMode gain_mode = TimeGainMode::kSpecifyDb;  // "TimeGainMode"
+  double gain_db1 = 0.0;                             // "PostProcTimeGainDb1"
+  double gain_db2 = 0.0;                             // "PostProcTimeGainDb2"
+};
+
+inline constexpr std::int32_t kChannelNone = 2;
+
+struct PostProcessSettings {
+  ReMapSettings remap;
+  SmoothingSettings smoothing;
+  FftPostSettings fft;
+  double step_dc_offset = 0.0;          // "StepTrim", volts
+  TimeDomainSettings time;
+  std::int32_t convert_rate = 48000;    // [WaveletBurst] "ConvertToSampleRate"
+};
+
+// Where the main form keeps the post-process group's choice and its configuration window.
+struct PostProcessSelection {
+  std::int32_t operation = 0;     // "PostProcess_Index": the operation's code (99 "User Defined")
+  bool config_visible = false;    // "CfgPpVisible"
+  std::int32_t config_top = 0;    // [Forms] "CfgPpTop"
+  std::int32_t config_left = 0;   // [Forms] "CfgPpLeft"
+};
+
+// The FFT size a user enters, moved to the nearest power of two in ratio within 256 .. 2^25.
+std::int32_t PostProcFftSizeOf(double entered);
+
+void BindPostProcessSettings(ConfigBindings& software, PostProcessSettings& settings);
+void BindPostProcessSelection(ConfigBindings& software, PostProcessSelection& selection);
+
+}  // namespace vireon
