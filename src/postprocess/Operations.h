@@ -1,0 +1,26 @@
+#pragma once
+
+#include "postprocess/OperationContext.h"
+
+namespace vireon {
+
+// The built operations, each as the Apply of the post-process group runs it: the source (the
+// work record) into the target, with the settings of the environment.
+
+OperationResult ReMapOperation(OperationRecords& records, OperationEnvironment& environment);
+OperationResult SmoothingOperation(OperationRecords& records, OperationEnvironment& environment);
+
+OperationResult FftToFrequencyOperation(OperationRecords& records,
+                                        OperationEnvironment& environment);
+OperationResult IfftToTimeOperation(OperationRecords& records, OperationEnvironment& environment);
+OperationResult StepResponseOperation(OperationRecords& records,
+                                      OperationEnvironment& environment);
+
+OperationResult TimeMathOperation(OperationRecords& records, OperationEnvironment& environment);
+OperationResult TimeChannelsOperation(OperationRecords& records,
+                                      OperationEnvironment& environment);
+OperationResult TimeLengthOperation(OperationRecords& records, OperationEnvironment& environment);
+OperationResult ConvertSampleRateOperation(OperationRecords& records,
+                                           OperationEnvironment& environment);
+
+}  // namespace vireon
