@@ -338,6 +338,32 @@ TEST(IfftToTimeTest, ALogSpacedResponseIsResampledAndComesBackAsItsImpulse) {
   }
 }
 
+TEST(IfftToTimeTest, AnFftResultComesBackWhereTheRecordHadIt) {
+  // One channel: an impulse at sample 500. Two channels: a unit impulse at 3 through the
+  // first-order filter over that impulse, whose ratio is the filter's impulse response from 0.
+  constexpr std::int32_t kConverterDelay = 50;
+  const TDataMeas one = TimeRecord({Geometric(4096, 0.0, 500)}, "V");
+  const TDataMeas two = TimeRecord({Geometric(4096, 0.5, 3), Geometric(4096, 0.0, 3)}, "V");
+  const std::vector<std::pair<const TDataMeas*, std::vector<double>>> cases = {
+      {&one, Geometric(4096, 0.0, 500)}, {&two, Geometric(4096, 0.5, 0)}};
+  for (const auto& [source, response] : cases) {
+    Rig rig;
+    rig.settings.fft.size = 4096;
+    rig.settings.fft.window = kRectangularWindow;
+    rig.analysis.ConverterDelay = kConverterDelay;
+    rig.Run(FftToFrequencyOperation, *source);
+    const TDataMeas spectrum = rig.target;
+    rig.Run(IfftToTimeOperation, spectrum);
+    const TDataMeas& result = rig.target;
+    ASSERT_EQ(result.FNumPoints, 4096);
+    EXPECT_DOUBLE_EQ(result.FStartTime, -kConverterDelay / 48000.0);
+    for (std::size_t i = 0; i + kConverterDelay < 4096; ++i) {
+      ASSERT_NEAR(result.FFields[0].Values[i + kConverterDelay], response[i], 1e-12)
+          << source->FNumFields << " " << i;
+    }
+  }
+}
+
 TEST(IfftResamplingGridTest, RateCoversTheLastFrequencyAndSpacingIsRateOverBins) {
   struct Case {
     std::vector<double> x;

@@ -157,13 +157,18 @@ void TransformTwoChannels(TDataMeas& record, std::int32_t n, AnalysisContext& co
 
 // Channel A over channel B through the two-channel transfer function, which windows the whole
 // record it is given: the analysis window is applied here first, and it runs rectangular.
+// The transfer function times its phase by the live capture's converter delay; a stored record
+// keeps its own timing, as the one-channel transform does, so that its inverse transform puts
+// the response back where the record had it.
 void TransformDivided(TDataMeas& record, std::int32_t n, std::uint8_t window,
                       AnalysisContext& context) {
+  const double delay = record.FDelayA;
   TDataMeas gated = record;
   ApplyTimeWindow(gated, window, n, 1.0, 1.0, false, context);
   gated.FWindowType = kRectangularWindow;
   record.FAvgCount = 0;  // one frame, never averaged with an earlier result
   TransferFunction(record, gated, false, context);
+  record.FDelayA = delay;
   record.FFields[1].Units = "dBr";
   record.FTraceA = 1;
   record.FTraceB = 2;
