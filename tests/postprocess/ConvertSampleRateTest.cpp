@@ -87,7 +87,7 @@ TEST(ConvertSampleRateTest, ImpulseKeepsItsTime) {
   for (const Case& c :
        {Case{44100, 48000, 4410, 1000, 4800, 1088}, Case{48000, 44100, 4800, 1088, 4410, 1000},
         Case{48000, 96000, 4800, 100, 9600, 200}, Case{96000, 48000, 9602, 3002, 4801, 1501},
-        Case{8000, 44100, 999, 500, 5507, 2756}}) {
+        Case{8000, 44100, 999, 500, 5507, 2756}, Case{44100, 48000, 3, 1, 3, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
     std::vector<float> impulse(c.length, 0.0f);
     impulse[c.at] = 1.0f;

@@ -51,7 +51,7 @@ std::vector<float> SoxrConverter::Convert(std::span<const float> samples, double
     if (error != nullptr) break;
     used += taken;
     produced += made;
-    if (!input_left && made == 0) break;
+    if (taken == 0 && made == 0) break;  // flushed: nothing more will come
   }
   return output;
 }
