@@ -20,7 +20,7 @@ using OperationRunner = std::function<OperationResult(PostProcessCode, Operation
 
 // The operations' surroundings, for the environment of each Apply; all outlive the controller.
 struct OperationServices {
-  const PostProcessSettings& settings;
+  PostProcessSettings& settings;  // the step DC level is clamped when its window opens
   std::function<StoredPlotFormats()> stored_formats;
   WeightingLoader load_weighting;
   const SampleRateConverter& converter;
