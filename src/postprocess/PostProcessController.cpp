@@ -37,7 +37,8 @@ std::string RefusalText(const OperationEntry& operation) {
 }
 
 ApplyReport Refused(std::string message, std::optional<PlotId> target) {
-  return {.outcome = ApplyReport::Outcome::kRefused, .message = std::move(message), .target = target};
+  return {
+      .outcome = ApplyReport::Outcome::kRefused, .message = std::move(message), .target = target};
 }
 
 // The hourglass for as long as an Apply runs, whichever way it ends.
@@ -246,9 +247,7 @@ std::optional<PlotId> PostProcessController::TargetAt(int index) const {
   return index <= 0 ? std::nullopt : SourceAt(index - 1);
 }
 
-bool PostProcessController::TargetListVisible() const {
-  return !WritesNoPlot(state_->operation);
-}
+bool PostProcessController::TargetListVisible() const { return !WritesNoPlot(state_->operation); }
 
 bool PostProcessController::CanApply() const { return state_->Validity().apply; }
 bool PostProcessController::CanConfigure() const { return state_->Validity().configure; }
@@ -342,9 +341,8 @@ ApplyReport PostProcessController::State::Run() {
     throw;
   }
 
-  ApplyReport report{.outcome = ApplyReport::Outcome::kApplied,
-                     .message = result.message,
-                     .target = written};
+  ApplyReport report{
+      .outcome = ApplyReport::Outcome::kApplied, .message = result.message, .target = written};
   if (result.outcome == OperationOutcome::kUnchanged) {
     report.outcome = ApplyReport::Outcome::kUnchanged;
     if (before) target_record = *before;

@@ -31,7 +31,9 @@ class FakePlots : public PlotRegistry {
     plots_.push_back({next_id_, std::move(record)});
     return next_id_++;
   }
-  void Close(PlotId plot) { std::erase_if(plots_, [plot](const Plot& p) { return p.id == plot; }); }
+  void Close(PlotId plot) {
+    std::erase_if(plots_, [plot](const Plot& p) { return p.id == plot; });
+  }
   TDataMeas& Record(PlotId plot) { return *RecordOf(plot); }
 
   std::vector<PlotId> OpenPlots() const override {
@@ -112,10 +114,11 @@ OperationResult ReverseInto(OperationRecords& records) {
 struct Rig {
   explicit Rig(TDataMeas primary = Response({1, 2, 3, 4}))
       : plots(std::move(primary)),
-        controller(plots, selection,
-                   {settings, {}, {}, converter, analysis, notices},
+        controller(plots, selection, {settings, {}, {}, converter, analysis, notices},
                    {[this] { ++view_changes; },
-                    [this](ConfigWindow window, bool open) { windows.push_back({window, open}); },
+                    [this](ConfigWindow window, bool open) {
+                      windows.push_back({window, open});
+                    },
                     [this](bool busy) { cursor.push_back(busy); }},
                    [this](C code, OperationRecords& records, OperationEnvironment& environment) {
                      ++runs;
@@ -216,7 +219,11 @@ TEST(PostProcessController, StartsFromTheStoredSelection) {
   std::vector<ConfigWindow> opened;
   PostProcessController controller(
       plots, selection, {settings, {}, {}, converter, analysis, notices},
-      {{}, [&](ConfigWindow window, bool open) { if (open) opened.push_back(window); }, {}},
+      {{},
+       [&](ConfigWindow window, bool open) {
+         if (open) opened.push_back(window);
+       },
+       {}},
       [](C, OperationRecords&, OperationEnvironment&) { return OperationResult::Applied(); });
   EXPECT_EQ(controller.Operation(), C::kSmoothing);
   EXPECT_TRUE(controller.ConfigWindowOpen());
@@ -403,7 +410,8 @@ TEST(PostProcessController, RefusesWhatTheRulesDisable) {
   EXPECT_EQ(filter.outcome, Outcome::kRefused);
   EXPECT_EQ(filter.message, "\"Filter\" is not available in this version");
   rig.controller.SelectOperation(6);  // an FFT of a frequency response
-  EXPECT_EQ(rig.Apply().message, "\"Fft -->freq domain\" cannot be applied to this source and target");
+  EXPECT_EQ(rig.Apply().message,
+            "\"Fft -->freq domain\" cannot be applied to this source and target");
   EXPECT_EQ(rig.runs, 0);
   EXPECT_EQ(rig.controller.SourceList().size(), 1u);  // no plot was made
 }
