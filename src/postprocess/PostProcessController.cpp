@@ -277,6 +277,8 @@ ApplyReport PostProcessController::Apply(ApplyCaller caller) {
   if (s.measuring && caller == ApplyCaller::kScript) {
     return Refused("Post-processing waits until the measurement ends", std::nullopt);
   }
+  // A window may have closed since the lists last followed.
+  s.FollowOpenPlots();
   if (s.operation == C::kNone || !CanApply()) {
     return Refused(RefusalText(s.Entry()), s.target);
   }

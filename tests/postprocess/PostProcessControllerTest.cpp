@@ -337,10 +337,22 @@ TEST(PostProcessController, ClosingTheUndoPlotDropsTheUndo) {
   rig.controller.PlotsChanged();
   EXPECT_FALSE(rig.controller.CanUndo());
   EXPECT_FALSE(rig.controller.Undo());
-  // A new plot under the closed one's name is not the undo plot.
-  rig.plots.Open(Response({9}));
+  EXPECT_EQ(rig.controller.Target(), std::nullopt);
+}
+
+TEST(PostProcessController, ATargetClosedUnnoticedIsNeverWritten) {
+  Rig rig;
+  const PlotId target = rig.plots.Open(Response({1, 2}));
   rig.controller.PlotsChanged();
+  rig.controller.SelectOperation(5);
+  rig.controller.SelectTarget(target);
+  rig.Apply();
+  rig.plots.Close(target);  // before the lists hear of it
   EXPECT_FALSE(rig.controller.Undo());
+  const ApplyReport report = rig.Apply();
+  EXPECT_EQ(report.outcome, Outcome::kApplied);
+  EXPECT_NE(report.target, target);
+  EXPECT_FALSE(rig.controller.CanUndo());
 }
 
 TEST(PostProcessController, AnUnsuitedInputLeavesTheTargetAsItWas) {
