@@ -307,19 +307,22 @@ ApplyReport PostProcessController::State::Run() {
   TDataMeas empty_primary;
   const TDataMeas* primary = plots.RecordOf(kPrimaryPlot);
 
-  std::optional<TDataMeas> before;
-  if (!makes_plot && written) before = target_record;
+  // The snapshot holds the plot kind, which the target loses next.
+  const bool snapshot_taken = written && !makes_plot;
+  if (makes_plot) {
+    undo.reset();
+  } else if (snapshot_taken) {
+    undo = UndoSnapshot{*written, target_record};
+  }
+  // Puts the target back when the operation leaves it unchanged or stops.
+  const auto restore_target = [&] {
+    if (snapshot_taken) target_record = undo->record;
+  };
   if (!KeepsPlotKind(code)) target_record.FPlotKind = 0;
 
   std::optional<TDataMeas> work_copy;
   if ((written && *written == source) || NeedsWorkCopy(code)) work_copy = source_record;
   const TDataMeas& work = work_copy ? *work_copy : source_record;
-
-  if (makes_plot) {
-    undo.reset();
-  } else if (before) {
-    undo = UndoSnapshot{*written, *before};
-  }
 
   const KeptAnalysisOption kept_option(services.analysis);
   const StoredPlotFormats formats =
@@ -339,7 +342,7 @@ ApplyReport PostProcessController::State::Run() {
   try {
     result = runner(code, records, environment);
   } catch (...) {
-    if (before) target_record = *before;
+    restore_target();
     throw;
   }
 
@@ -347,7 +350,7 @@ ApplyReport PostProcessController::State::Run() {
       .outcome = ApplyReport::Outcome::kApplied, .message = result.message, .target = written};
   if (result.outcome == OperationOutcome::kUnchanged) {
     report.outcome = ApplyReport::Outcome::kUnchanged;
-    if (before) target_record = *before;
+    restore_target();
   } else if (written) {
     target_record.FComplete = 1;
     target_record.FChanged = 1;
