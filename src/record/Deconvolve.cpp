@@ -9,12 +9,9 @@
 #include "record/NumericHelpers.h"
 
 namespace vireon {
-namespace {
 
-enum class SpectralOperation { kDivide, kMultiply };
-
-DataArray Combine(const DataArray& x, const DataArray& y, std::size_t length, std::size_t keep,
-                  SpectralOperation operation) {
+DataArray CombineSpectra(const DataArray& x, const DataArray& y, std::size_t length,
+                         std::size_t keep, SpectralOperation operation, double divide_floor) {
   DataArray xr(length, 0.0), yr(length, 0.0), xi, yi;
   std::copy_n(x.begin(), std::min(x.size(), length), xr.begin());
   std::copy_n(y.begin(), std::min(y.size(), length), yr.begin());
@@ -29,7 +26,7 @@ DataArray Combine(const DataArray& x, const DataArray& y, std::size_t length, st
     } else {
       // Where the divisor has no energy there is nothing to recover: leave the bin empty.
       const double power = std::norm(b);
-      r = power > 0 ? a * std::conj(b) / power : 0.0;
+      r = power > divide_floor ? a * std::conj(b) / power : 0.0;
       if (!std::isfinite(r.real()) || !std::isfinite(r.imag())) r = 0.0;
     }
     xr[k] = r.real();
@@ -46,6 +43,8 @@ DataArray Combine(const DataArray& x, const DataArray& y, std::size_t length, st
   return xr;
 }
 
+namespace {
+
 void Apply(TDataMeas& x, const TDataMeas& y, SpectralOperation operation) {
   if (x.FDataType != kTimeDomain || y.FDataType != kTimeDomain) return;
   if (x.FSampleRate != y.FSampleRate || x.FNumPoints < 1 || y.FNumPoints < 1) return;
@@ -55,8 +54,9 @@ void Apply(TDataMeas& x, const TDataMeas& y, SpectralOperation operation) {
   const bool two = x.FNumFields > 1 || y.FNumFields > 1;
   const DataArray& x1 = x.FFields[x.FNumFields > 1 ? 1 : 0].Values;
   const DataArray& y1 = y.FFields[y.FNumFields > 1 ? 1 : 0].Values;
-  DataArray second = two ? Combine(x1, y1, length, longest, operation) : DataArray{};
-  DataArray first = Combine(x.FFields[0].Values, y.FFields[0].Values, length, longest, operation);
+  DataArray second = two ? CombineSpectra(x1, y1, length, longest, operation, 0.0) : DataArray{};
+  DataArray first =
+      CombineSpectra(x.FFields[0].Values, y.FFields[0].Values, length, longest, operation, 0.0);
   x.FNumPoints = static_cast<std::int32_t>(longest);
   x.FNumFields = two ? 2 : 1;
   x.AllocColumns();
