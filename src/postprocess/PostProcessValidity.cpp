@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "record/DataTypes.h"
+#include "record/ReMap.h"
 
 namespace vireon {
 namespace {
@@ -91,7 +92,7 @@ bool MeetsOwnConditions(PostProcessCode code, const TDataMeas& source, const Val
     case C::kReMap:
       // Re-sampling the target onto the source's frequencies needs a target to re-sample.
       return in.remap_mode != ReMapMode::kFromSourcePlot ||
-             (in.target != nullptr && kResponseOrImpedance.Holds(in.target->FDataType));
+             (in.target != nullptr && CanReMap(*in.target));
     case C::kSchroeder:
       return LastsAtLeast(source, kShortestSchroederSeconds);
     case C::kGroupDelay:

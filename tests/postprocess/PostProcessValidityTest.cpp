@@ -99,6 +99,8 @@ TEST(PostProcessValidity, FollowsTheOperationTable) {
        kBoth, ReMapMode::kFromSourcePlot},
       {"re-map from the source plot, time target", Listed(C::kReMap), response, time, kNeither,
        ReMapMode::kFromSourcePlot},
+      {"re-map from the source plot, waterfall target", Listed(C::kReMap), response, waterfall,
+       kNeither, ReMapMode::kFromSourcePlot},
       {"no Configure while measuring",
        Listed(C::kSmoothing),
        response,
