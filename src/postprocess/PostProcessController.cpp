@@ -265,6 +265,12 @@ void PostProcessController::ToggleConfigWindow() {
   state_->Refresh();
 }
 
+void PostProcessController::ConfigWindowClosed() {
+  state_->open_window.reset();
+  state_->selection.config_visible = false;
+  state_->Refresh();
+}
+
 bool PostProcessController::ConfigWindowOpen() const { return state_->open_window.has_value(); }
 
 void PostProcessController::ConfigWindowMoved(std::int32_t top, std::int32_t left) {

@@ -97,6 +97,8 @@ class PostProcessController {
   // "Configure": opens the selected operation's window or closes the open one. The window's
   // place is kept in the selection when it closes.
   void ToggleConfigWindow();
+  // The window was closed by its own close button: nothing to close, the next "Configure" opens.
+  void ConfigWindowClosed();
   bool ConfigWindowOpen() const;
   void ConfigWindowMoved(std::int32_t top, std::int32_t left);
 

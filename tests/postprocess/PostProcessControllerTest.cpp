@@ -452,6 +452,15 @@ TEST(PostProcessController, TheConfigurationWindowClosesWhenApplyTurnsInvalid) {
   EXPECT_EQ(rig.windows.back(), std::pair(ConfigWindow::kConvertRate, true));
   rig.controller.ToggleConfigWindow();
   EXPECT_FALSE(rig.controller.ConfigWindowOpen());
+
+  // Closed by its own button, the window opens again with the next "Configure".
+  rig.controller.ToggleConfigWindow();
+  const std::size_t shown = rig.windows.size();
+  rig.controller.ConfigWindowClosed();
+  EXPECT_FALSE(rig.selection.config_visible);
+  EXPECT_EQ(rig.windows.size(), shown);
+  rig.controller.ToggleConfigWindow();
+  EXPECT_EQ(rig.windows.back(), std::pair(ConfigWindow::kConvertRate, true));
 }
 
 TEST(PostProcessController, TheStepWindowClampsTheDcLevel) {
