@@ -18,6 +18,7 @@
 #include "app/cli/InfoCommand.h"
 #include "app/cli/MeasureCommand.h"
 #include "app/cli/PlotCommand.h"
+#include "app/cli/ProcessCommand.h"
 #include "app/cli/TransformCommand.h"
 #include "common/Version.h"
 #include "common/VireonError.h"
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
       AddConfigCommand(app),  AddInfoCommand(app),      AddDumpCommand(app),
       AddConvertCommand(app), AddTransformCommand(app), AddGenerateCommand(app),
       AddDevicesCommand(app), AddCaptureCommand(app),   AddMeasureCommand(app),
-      AddPlotCommand(app),    AddCalibrateCommand(app), AddDriveCommand(app)};
+      AddPlotCommand(app),    AddProcessCommand(app),   AddCalibrateCommand(app),
+      AddDriveCommand(app)};
 
   try {
     app.parse(argc, argv);

@@ -204,7 +204,7 @@ std::optional<ResolvedKey> Resolve(ConfigFile file, std::string_view section,
 }  // namespace
 
 AssignmentResult ApplyAssignment(std::string_view assignment, ConfigWalk& software,
-                                 ConfigWalk& hardware) {
+                                 ConfigWalk& hardware, UnboundKeys unbound) {
   const auto slash = assignment.find('/');
   const auto equals = assignment.find('=');
   if (slash == std::string_view::npos || equals == std::string_view::npos || equals < slash) {
@@ -216,6 +216,9 @@ AssignmentResult ApplyAssignment(std::string_view assignment, ConfigWalk& softwa
   for (ConfigWalk* walk : {&software, &hardware}) {
     const auto resolved = Resolve(walk->Bindings().File(), section, key);
     if (!resolved) continue;
+    if (unbound == UnboundKeys::kRefuse && !walk->IsBound(*resolved->entry)) {
+      return AssignmentResult::kUnboundKey;
+    }
     switch (walk->Assign(*resolved->entry, resolved->index, value)) {
       case StoreResult::kStored:
         return AssignmentResult::kApplied;

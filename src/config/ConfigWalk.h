@@ -47,6 +47,8 @@ class ConfigWalk {
   // Sets one key from text, as a `--set SECTION/KEY=VALUE` does; nothing changes unless kStored.
   // A counted key's index must lie below the current count.
   StoreResult Assign(const ConfigKey& entry, int index, std::string_view text);
+  // Whether some part of the program reads the key (else it only passes through).
+  bool IsBound(const ConfigKey& entry) const { return bindings_.Find(entry) != nullptr; }
 
  private:
   void Visit(IniFile& ini, WalkDirection direction, const ConfigKey& entry, int index);
@@ -64,11 +66,23 @@ class ConfigWalk {
   int acq_sections_read_ = kAcqSectionCount;
 };
 
-enum class AssignmentResult { kApplied, kMalformed, kUnknownKey, kUnparsable, kOutOfRange };
+enum class AssignmentResult {
+  kApplied,
+  kMalformed,
+  kUnknownKey,
+  kUnboundKey,  // a key of the files that nothing reads, where such keys are refused
+  kUnparsable,
+  kOutOfRange,
+};
+
+// What an assignment of a key nothing reads does: pass through to the saved file, or be refused
+// where a setting that changes nothing would mislead (a command that only reads settings).
+enum class UnboundKeys { kPassThrough, kRefuse };
 
 // Applies "SECTION/KEY=VALUE" (split at the first "/" and the first "=") to whichever file holds
 // the key, the software file first.
 AssignmentResult ApplyAssignment(std::string_view assignment, ConfigWalk& software,
-                                 ConfigWalk& hardware);
+                                 ConfigWalk& hardware,
+                                 UnboundKeys unbound = UnboundKeys::kPassThrough);
 
 }  // namespace vireon

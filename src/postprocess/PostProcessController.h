@@ -20,7 +20,7 @@ using OperationRunner = std::function<OperationResult(PostProcessCode, Operation
 
 // The operations' surroundings, for the environment of each Apply; all outlive the controller.
 struct OperationServices {
-  const PostProcessSettings& settings;
+  PostProcessSettings& settings;  // the step DC level is clamped when its window opens
   std::function<StoredPlotFormats()> stored_formats;
   WeightingLoader load_weighting;
   const SampleRateConverter& converter;
@@ -97,6 +97,8 @@ class PostProcessController {
   // "Configure": opens the selected operation's window or closes the open one. The window's
   // place is kept in the selection when it closes.
   void ToggleConfigWindow();
+  // The window was closed by its own close button: nothing to close, the next "Configure" opens.
+  void ConfigWindowClosed();
   bool ConfigWindowOpen() const;
   void ConfigWindowMoved(std::int32_t top, std::int32_t left);
 

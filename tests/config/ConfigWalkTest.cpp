@@ -266,6 +266,20 @@ TEST(ConfigAssignment, SetsBoundOrPassThroughValuesAndReportsEachKindOfError) {
   EXPECT_EQ(start, 25.5);
   EXPECT_EQ(save_folder, "/home/u/a=b");
 
+  // Where keys nothing reads are refused, bound keys still take their values and report errors.
+  const UnboundKeys refuse = UnboundKeys::kRefuse;
+  EXPECT_EQ(ApplyAssignment("Chirp/ChirpLinearSweep=1", software, hardware, refuse),
+            AssignmentResult::kUnboundKey);
+  EXPECT_EQ(ApplyAssignment("Soundcards/PlayRate=44100", software, hardware, refuse),
+            AssignmentResult::kUnboundKey);
+  EXPECT_EQ(ApplyAssignment("Chirp/ChirpStartFreq=30", software, hardware, refuse),
+            AssignmentResult::kApplied);
+  EXPECT_EQ(ApplyAssignment("Chirp/ChirpStartFreq=0.5", software, hardware, refuse),
+            AssignmentResult::kOutOfRange);
+  EXPECT_EQ(ApplyAssignment("Chirp/NoSuchKey=1", software, hardware, refuse),
+            AssignmentResult::kUnknownKey);
+  EXPECT_EQ(start, 30.0);
+
   hardware.Save(folder / "a.hdi");
   EXPECT_EQ(IniFile::FromFile(folder / "a.hdi").ReadString("Soundcards", "PlayRate", ""), "48000");
   software.Save(folder / "a.ini");

@@ -11,6 +11,8 @@ std::string RefusalText(AssignmentResult result, const std::string& assignment) 
       return "--set takes SECTION/KEY=VALUE: " + assignment;
     case AssignmentResult::kUnknownKey:
       return "No configuration key " + assignment.substr(0, assignment.find('='));
+    case AssignmentResult::kUnboundKey:
+      return "No setting reads the key " + assignment.substr(0, assignment.find('='));
     case AssignmentResult::kUnparsable:
       return "The value does not parse: " + assignment;
     case AssignmentResult::kOutOfRange:
@@ -32,7 +34,8 @@ void AddSettingsOptions(CLI::App& command, SettingsOptions& options) {
       ->allow_extra_args(false);
 }
 
-void ApplySettings(const SettingsOptions& options, ProgramConfiguration& configuration) {
+void ApplySettings(const SettingsOptions& options, ProgramConfiguration& configuration,
+                   UnboundKeys unbound) {
   if (!options.software_file.empty()) {
     configuration.SoftwareConfig(options.software_file, WalkDirection::kRead);
   }
@@ -41,7 +44,7 @@ void ApplySettings(const SettingsOptions& options, ProgramConfiguration& configu
   }
   for (const std::string& assignment : options.assignments) {
     const AssignmentResult result =
-        ApplyAssignment(assignment, configuration.Software(), configuration.Hardware());
+        ApplyAssignment(assignment, configuration.Software(), configuration.Hardware(), unbound);
     if (result != AssignmentResult::kApplied) throw UsageError(RefusalText(result, assignment));
   }
 }

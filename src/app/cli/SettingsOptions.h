@@ -19,7 +19,9 @@ struct SettingsOptions {
 
 void AddSettingsOptions(CLI::App& command, SettingsOptions& options);
 
-// Throws UsageError naming the assignment a key or value of which is refused.
-void ApplySettings(const SettingsOptions& options, ProgramConfiguration& configuration);
+// Throws UsageError naming the assignment a key or value of which is refused; with kRefuse also
+// an assignment of a key nothing reads.
+void ApplySettings(const SettingsOptions& options, ProgramConfiguration& configuration,
+                   UnboundKeys unbound = UnboundKeys::kPassThrough);
 
 }  // namespace vireon::cli

@@ -1,0 +1,34 @@
+#include "postprocess/OperationDispatch.h"
+
+#include "postprocess/Operations.h"
+
+namespace vireon {
+
+OperationResult RunOperation(PostProcessCode code, OperationRecords& records,
+                             OperationEnvironment& environment) {
+  using C = PostProcessCode;
+  switch (code) {
+    case C::kReMap:
+      return ReMapOperation(records, environment);
+    case C::kSmoothing:
+      return SmoothingOperation(records, environment);
+    case C::kFftToFrequency:
+      return FftToFrequencyOperation(records, environment);
+    case C::kIfftToTime:
+      return IfftToTimeOperation(records, environment);
+    case C::kStepResponse:
+      return StepResponseOperation(records, environment);
+    case C::kTimeMath:
+      return TimeMathOperation(records, environment);
+    case C::kTimeChannels:
+      return TimeChannelsOperation(records, environment);
+    case C::kTimeLength:
+      return TimeLengthOperation(records, environment);
+    case C::kConvertSampleRate:
+      return ConvertSampleRateOperation(records, environment);
+    default:
+      return OperationResult::Unchanged("This operation is not available in this version");
+  }
+}
+
+}  // namespace vireon

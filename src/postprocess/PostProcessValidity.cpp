@@ -1,0 +1,120 @@
+#include "postprocess/PostProcessValidity.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "record/DataTypes.h"
+#include "record/ReMap.h"
+
+namespace vireon {
+namespace {
+
+using C = PostProcessCode;
+
+// A set of data type codes (all below 32).
+class TypeSet {
+ public:
+  constexpr TypeSet(std::initializer_list<std::uint8_t> types) {
+    for (const std::uint8_t type : types) bits_ |= std::uint32_t{1} << type;
+  }
+  constexpr bool Holds(std::uint8_t type) const {
+    return type < 32 && (bits_ & (std::uint32_t{1} << type)) != 0;
+  }
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+constexpr TypeSet kTime{kTimeDomain};
+constexpr TypeSet kTimeOrStep{kTimeDomain, kStepResponse};
+constexpr TypeSet kResponse{kFrequencyResponse, kSpectrum};
+constexpr TypeSet kResponseOrImpedance{kFrequencyResponse, kSpectrum, kImpedance};
+constexpr TypeSet kResponseOrRta{kFrequencyResponse, kSpectrum, kRtaBands};
+constexpr TypeSet kMathTypes{kFrequencyResponse, kSpectrum, kImpedance, kRtaBands};
+constexpr TypeSet kFilterTypes{kTimeDomain, kFrequencyResponse, kSpectrum};
+constexpr TypeSet kNothing{};
+
+// The source column of the operation table.
+TypeSet SourceTypesOf(PostProcessCode code) {
+  switch (code) {
+    case C::kReMap:
+    case C::kPasteOver:
+    case C::kSmoothing:
+      return kResponseOrImpedance;
+    case C::kFilter:
+    case C::kCentralSpectrum:
+      return kFilterTypes;
+    case C::kFrequencyMath:
+      return kMathTypes;
+    case C::kIfftToTime:
+    case C::kMinimumPhase:
+    case C::kGroupDelay:
+    case C::kCompilePolar:
+    case C::kCombineImpedance:
+    case C::kPowerCepstrum:
+    case C::kTailCorrection:
+      return kResponse;
+    case C::kThieleSmall:
+      return TypeSet{kImpedance};
+    case C::kFftToFrequency:
+    case C::kCsdWaterfall:
+    case C::kStepResponse:
+    case C::kSchroeder:
+    case C::kAnalyticSignal:
+    case C::kBassRestoration:
+    case C::kConvertSampleRate:
+    case C::kSpectrogram:
+      return kTime;
+    case C::kProgressiveAveraging:
+      return kResponseOrRta;
+    case C::kTimeMath:
+    case C::kTimeChannels:
+    case C::kTimeLength:
+      return kTimeOrStep;
+    case C::kNone:
+    case C::kUserDefined:
+      break;
+  }
+  return kNothing;
+}
+
+// "Schroeder Curve" integrates a decay: shorter records hold too little of it.
+constexpr double kShortestSchroederSeconds = 0.4;
+
+bool LastsAtLeast(const TDataMeas& record, double seconds) {
+  return record.FSampleRate > 0 &&
+         static_cast<double>(record.FNumPoints) >= seconds * record.FSampleRate;
+}
+
+// The conditions an operation puts on its source and target beyond the source's type.
+bool MeetsOwnConditions(PostProcessCode code, const TDataMeas& source, const ValidityInputs& in) {
+  switch (code) {
+    case C::kReMap:
+      // Re-sampling the target onto the source's frequencies needs a target to re-sample.
+      return in.remap_mode != ReMapMode::kFromSourcePlot ||
+             (in.target != nullptr && CanReMap(*in.target));
+    case C::kSchroeder:
+      return LastsAtLeast(source, kShortestSchroederSeconds);
+    case C::kGroupDelay:
+      return source.IsPhase(2);
+    case C::kCombineImpedance:
+      return in.target != nullptr && in.target->FDataType == kImpedance;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+PostProcessValidity ValidityOf(const OperationEntry& operation, const ValidityInputs& inputs) {
+  if (!operation.built || inputs.source == nullptr || inputs.source->FPlotKind != 0) return {};
+  const TDataMeas& source = *inputs.source;
+  const bool suits = SourceTypesOf(operation.code).Holds(source.FDataType) &&
+                     MeetsOwnConditions(operation.code, source, inputs);
+  const bool has_window = operation.window != ConfigWindow::kNone;
+  // The T/S window is worth preparing before the impedance curve is there.
+  const bool configurable = suits || operation.code == C::kThieleSmall;
+  return {.apply = suits, .configure = has_window && configurable && !inputs.measuring};
+}
+
+}  // namespace vireon
