@@ -47,6 +47,7 @@ struct UnitCase {
   std::uint8_t type;
   const char* units;
   Domain domain;
+  std::uint8_t show_as_db = 0;
 };
 
 class SmoothingUnits : public ::testing::TestWithParam<UnitCase> {};
@@ -60,6 +61,7 @@ TEST_P(SmoothingUnits, SmoothLevelsOfDbUnitsAndOhmsLinearly) {
   }
   TDataMeas source = ResponseRecord(f, m, c.units);
   source.FDataType = c.type;
+  source.FFields[1].ShowAsDb = c.show_as_db;
   TDataMeas target = PreviousTarget();
   OperationHarness harness;
   const OperationResult result = Smooth(harness, source, target);
@@ -90,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Units, SmoothingUnits,
                                            UnitCase{kSpectrum, "dBSPL", Domain::kLevel},
                                            UnitCase{kFrequencyResponse, "DBV", Domain::kLevel},
                                            UnitCase{kImpedance, "Ohm", Domain::kLinear},
+                                           UnitCase{kFrequencyResponse, "Pa", Domain::kLevel, 1},
                                            UnitCase{kFrequencyResponse, "V", Domain::kUnchanged},
                                            UnitCase{kImpedance, "ohms", Domain::kUnchanged},
                                            UnitCase{kGroupDelay, "dB", Domain::kUnchanged}));

@@ -73,8 +73,10 @@ OperationResult SmoothRecord(TDataMeas& record, const SmoothingSettings& setting
     return OperationResult::Unchanged(
         "Smoothing needs a frequency response, spectrum or impedance record");
   }
+  // A measured magnitude keeps its linear unit ("Pa", "V", "Pa/V") and is drawn in dB: it is
+  // smoothed as the level it shows, like a column whose unit names the dB.
   const std::string& units = record.FFields[1].Units;
-  const bool db_mode = IsDbUnit(units);
+  const bool db_mode = IsDbUnit(units) || (record.FFields[1].ShowAsDb != 0 && units != "Ohm");
   if (!db_mode && units != "Ohm") {
     return OperationResult::Unchanged("Smoothing needs magnitudes in dB or Ohm");
   }
