@@ -440,9 +440,11 @@ void TPlotForm::RecordReplaced() {
   const TDataMeas* record = Record();
   if (record != nullptr && role_.kind != PlotRoleKind::Primary) {
     status_text_ = record->FTitle;
-    if (role_.kind == PlotRoleKind::Secondary) caption_ = record->FTitle;
+    if (role_.kind == PlotRoleKind::Secondary) {
+      caption_ = record->FTitle;
+      ShowCaption();
+    }
   }
-  ShowCaption();
   status_label_->setText(ToQString(status_text_));
   if (domain_button_ != nullptr) {
     const bool time = record != nullptr && IsTimeAxisType(record->FDataType);
