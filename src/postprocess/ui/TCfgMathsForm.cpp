@@ -26,7 +26,7 @@ constexpr SpinRule kFrequencyRule{.min = 1.0, .max = 500000.0, .step = StepModeT
 constexpr SpinRule kGainRule{.min = -200.0, .max = 200.0, .step = StepModeT::smReal,
                              .step_size = 1.0, .eng_units = false, .units = "dB"};
 constexpr SpinRule kDelayRule{.min = -1.0, .max = 1.0, .step = StepModeT::smReal,
-                              .step_size = 2.0833e-05, .units = "s"};
+                              .step_size = 2.0833e-05, .units = "s", .digits = 6};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);

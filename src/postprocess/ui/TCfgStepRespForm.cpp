@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kMaxOffset = 0.5;
 constexpr SpinRule kOffsetRule{.min = -kMaxOffset, .max = kMaxOffset, .step = StepModeT::smReal,
-                               .step_size = 5e-05, .units = "V"};
+                               .step_size = 5e-05, .units = "V", .digits = 6};
 
 }  // namespace
 

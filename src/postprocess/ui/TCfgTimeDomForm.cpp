@@ -145,6 +145,7 @@ void TCfgTimeDomForm::BuildGainPanel() {
   gains->addWidget(gain1_, 0, 1);
   gains->addWidget(new QLabel("Ch 2", panel), 1, 0);
   gains->addWidget(gain2_, 1, 1);
+  gains->setRowStretch(2, 1);  // the fields keep their height beside the taller choice
   AddCommonPanel(panel);
 }
 
