@@ -49,6 +49,8 @@ TEST_F(PlotRegistryTest, NewPlotsAreNumberedOnAndShownWithTheirFirstRecord) {
   EXPECT_TRUE(registry_.WindowOf(2)->isVisible());
   EXPECT_EQ(Caption(2), "FFT Data");
   EXPECT_FALSE(registry_.WindowOf(3)->isVisible());
+  registry_.BringForward(3);  // a new plot an operation left unchanged shows as well
+  EXPECT_TRUE(registry_.WindowOf(3)->isVisible());
 
   // A closed plot is gone, and its number is not given again.
   registry_.WindowOf(2)->close();

@@ -64,7 +64,11 @@ void DesktopPlotRegistry::RecordChanged(PlotId plot) {
 
 void DesktopPlotRegistry::BringForward(PlotId plot) {
   TPlotForm* window = WindowOf(plot);
-  if (window == nullptr || !window->isVisible()) return;
+  if (window == nullptr) return;
+  // A new plot shows even when the operation left it without a record; windows hidden
+  // otherwise (a closed primary, a PlotSet's other members) stay so.
+  if (not_shown_yet_.erase(plot) > 0) window->show();
+  if (!window->isVisible()) return;
   window->raise();
   window->activateWindow();
 }

@@ -22,7 +22,7 @@ namespace vireon {
 struct ConfigWindowHooks {
   std::function<void()> do_postprocess = [] {};  // "Do PostProcess": Apply
   std::function<void()> changed = [] {};         // after every user change of a setting
-  // The user closed the window at this place (top, left of its frame).
+  // The window was closed (by the user, or by close()) at this place: top, left of its frame.
   std::function<void(int top, int left)> closed = [](int, int) {};
   // Whether the source holds two channels: "Divide after Fft" shows only then.
   std::function<bool()> source_two_channels = [] { return false; };
@@ -49,7 +49,6 @@ class PostProcessConfigForm : public QWidget {
   // Shows the panel of `operation` and the window's caption for it, with the settings as they
   // are now.
   void ShowOperation(PostProcessCode operation);
-  PostProcessCode Operation() const { return operation_; }
   // Shows the settings and what the hooks tell as they are now.
   virtual void Refresh() = 0;
 

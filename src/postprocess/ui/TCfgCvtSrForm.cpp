@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <utility>
 
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "widgets/TEditRealSpin.h"

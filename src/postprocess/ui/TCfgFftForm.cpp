@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "plot/render/QtText.h"
 #include "record/FftWindows.h"

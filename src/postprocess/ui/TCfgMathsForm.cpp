@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "common/AtomicFile.h"
 #include "measure/ui/TCfgAcqWidgets.h"

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <utility>
+
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/TEditRealSpin.h"

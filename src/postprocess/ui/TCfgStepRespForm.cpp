@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
 
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "widgets/TEditRealSpin.h"

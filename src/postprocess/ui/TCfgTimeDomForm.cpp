@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <string>
+#include <utility>
 
 #include "measure/ui/TCfgAcqWidgets.h"
 #include "widgets/TEditRealSpin.h"
