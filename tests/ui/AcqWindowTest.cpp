@@ -326,8 +326,8 @@ TEST_F(AcqWindow, SlidingWindowReachesTheAnalysis) {
   ASSERT_TRUE(Controller().Running());
   EXPECT_TRUE(Controller().Analysis().FrequencyDependentWindow);
   slide->click();
-  EXPECT_TRUE(station_.RunUntil([&] { return !Controller().Analysis().FrequencyDependentWindow; },
-                                5.0));
+  EXPECT_TRUE(
+      station_.RunUntil([&] { return !Controller().Analysis().FrequencyDependentWindow; }, 5.0));
   Controller().ClickStop();
 }
 

@@ -54,8 +54,7 @@ TEST_F(PlotRegistryTest, NewPlotsAreNumberedOnAndShownWithTheirFirstRecord) {
 
   // A closed plot is gone, and its number is not given again.
   registry_.WindowOf(2)->close();
-  ASSERT_TRUE(WaitFor([&] { return registry_.OpenPlots().size() == 2; },
-                      std::chrono::seconds(5)));
+  ASSERT_TRUE(WaitFor([&] { return registry_.OpenPlots().size() == 2; }, std::chrono::seconds(5)));
   EXPECT_EQ(registry_.OpenPlots(), (std::vector<PlotId>{1, 3}));
   EXPECT_EQ(registry_.RecordOf(2), nullptr);
   EXPECT_EQ(registry_.NewSecondaryPlot(), 4);

@@ -180,9 +180,10 @@ TEST_F(PostProcessWindow, ReMapFieldsReachTheSettingsWithinTheirRanges) {
   EXPECT_EQ(changes_, static_cast<int>(entries.size()));
 
   // Each mode offers the fields it builds its frequencies from.
-  const std::vector<std::vector<bool>> enabled = {
-      {true, true, false, false}, {false, true, true, true}, {false, false, false, false},
-      {false, false, false, false}};
+  const std::vector<std::vector<bool>> enabled = {{true, true, false, false},
+                                                  {false, true, true, true},
+                                                  {false, false, false, false},
+                                                  {false, false, false, false}};
   for (int m = 0; m < 4; ++m) {
     mode->Button(m)->click();
     EXPECT_EQ(settings_.remap.mode, static_cast<ReMapMode>(m));
@@ -222,9 +223,9 @@ TEST_F(PostProcessWindow, ListEditorClosedWithoutAFileNameReMapsFromTheSourcePlo
     QTimer::singleShot(0, [&] {
       auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(editor, nullptr);
-      editors.push_back(editor->windowTitle().toStdString() + "|" +
-                        Find<QWidget>(*editor, "meText")->property("plainText").toString()
-                            .toStdString());
+      editors.push_back(
+          editor->windowTitle().toStdString() + "|" +
+          Find<QWidget>(*editor, "meText")->property("plainText").toString().toStdString());
       editor->reject();
     });
   };
@@ -238,8 +239,8 @@ TEST_F(PostProcessWindow, ListEditorClosedWithoutAFileNameReMapsFromTheSourcePlo
   Find<QPushButton>(*form, "bbNewList")->click();
   EXPECT_EQ(settings_.remap.mode, ReMapMode::kFromSourcePlot);
   EXPECT_TRUE(Find<RadioChoice>(*form, "rgReMapMode")->Button(3)->isChecked());
-  EXPECT_EQ(editors, (std::vector<std::string>{"List File Editor|100\n200\n",
-                                                "List File Editor|"}));
+  EXPECT_EQ(editors,
+            (std::vector<std::string>{"List File Editor|100\n200\n", "List File Editor|"}));
 }
 
 TEST_F(PostProcessWindow, ListSavedInTheEditorBecomesTheList) {
@@ -276,7 +277,7 @@ TEST_F(PostProcessWindow, SmoothingLimitsStayOrderedAndTheirCaptionsWidenTheBand
   settings_.smoothing.lower = 20.0;
   settings_.smoothing.upper = 20000.0;
   auto form = Make<TCfgSchSmoForm>(PostProcessCode::kSmoothing);
-  form->show();  // the captions are clicked where they show
+  form->show();                             // the captions are clicked where they show
   Enter(*form, "ersMinSmoothFreq", "30k");  // above the upper: the two swap
   EXPECT_EQ(settings_.smoothing.lower, 20000.0);
   EXPECT_EQ(settings_.smoothing.upper, 30000.0);
@@ -311,9 +312,14 @@ TEST_F(PostProcessWindow, FftWindowListAndHalfBoxMapToTheWindowCode) {
     int entry;
     bool half;
   };
-  for (const Shows& shows : std::vector<Shows>{
-           {0, 0, false}, {1, 1, false}, {2, 2, false}, {3, 2, true}, {12, 7, false},
-           {13, 7, true}, {14, 8, false}, {15, 8, true}}) {
+  for (const Shows& shows : std::vector<Shows>{{0, 0, false},
+                                               {1, 1, false},
+                                               {2, 2, false},
+                                               {3, 2, true},
+                                               {12, 7, false},
+                                               {13, 7, true},
+                                               {14, 8, false},
+                                               {15, 8, true}}) {
     settings_.fft.window = shows.code;
     form->Refresh();
     EXPECT_EQ(list->currentIndex(), shows.entry) << int(shows.code);
@@ -490,8 +496,8 @@ TEST_F(PostProcessWindow, ConvertRateStaysInItsRange) {
   PostProcessConfigForm* form = MakeConfigWindow(
       ConfigWindow::kConvertRate, PostProcessCode::kConvertSampleRate, settings_, Hooks(), &owner);
   EXPECT_EQ(Shown(*form, "ersConvertRate"), 48000);
-  for (const auto& [typed, rate] : std::vector<std::pair<const char*, int>>{
-           {"44.1k", 44100}, {"500", 1000}, {"1M", 400000}}) {
+  for (const auto& [typed, rate] :
+       std::vector<std::pair<const char*, int>>{{"44.1k", 44100}, {"500", 1000}, {"1M", 400000}}) {
     Enter(*form, "ersConvertRate", typed);
     EXPECT_EQ(settings_.convert_rate, rate) << typed;
   }

@@ -36,8 +36,7 @@ struct ConfigWindowHooks {
   std::function<std::optional<std::filesystem::path>(QWidget* parent, const FileQuestion&)>
       choose_file = AskForFile;  // none when cancelled
   // The text editor, modal: the file saved when it closed with OK; none otherwise.
-  std::function<std::optional<std::filesystem::path>(QWidget* parent,
-                                                     const TextEditorRequest&)>
+  std::function<std::optional<std::filesystem::path>(QWidget* parent, const TextEditorRequest&)>
       edit_text = EditTextFile;
 };
 

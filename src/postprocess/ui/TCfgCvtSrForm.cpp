@@ -13,8 +13,12 @@
 namespace vireon {
 namespace {
 
-constexpr SpinRule kRateRule{.min = 1000, .max = 400000, .step = StepModeT::smLog,
-                             .step_size = 2.0, .units = "Hz", .digits = 6};
+constexpr SpinRule kRateRule{.min = 1000,
+                             .max = 400000,
+                             .step = StepModeT::smLog,
+                             .step_size = 2.0,
+                             .units = "Hz",
+                             .digits = 6};
 
 }  // namespace
 

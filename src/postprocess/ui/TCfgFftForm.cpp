@@ -17,8 +17,8 @@
 namespace vireon {
 namespace {
 
-constexpr SpinRule kSizeRule{.min = 256, .max = 33554432, .step = StepModeT::smLog,
-                             .step_size = 2.0, .eng_units = false};
+constexpr SpinRule kSizeRule{
+    .min = 256, .max = 33554432, .step = StepModeT::smLog, .step_size = 2.0, .eng_units = false};
 
 }  // namespace
 

@@ -18,16 +18,24 @@
 namespace vireon {
 namespace {
 
-constexpr SpinRule kSampleRateRule{.min = 22050, .max = 500000, .step = StepModeT::smLog,
-                                   .step_size = 2.0, .units = "Hz"};
-constexpr SpinRule kPointsRule{.min = 9, .max = 134217728, .step = StepModeT::smLog,
-                               .step_size = 2.0, .eng_units = false};
-constexpr SpinRule kFrequencyRule{.min = 1.0, .max = 500000.0, .step = StepModeT::sm125,
-                                  .units = "Hz"};
-constexpr SpinRule kGainRule{.min = -200.0, .max = 200.0, .step = StepModeT::smReal,
-                             .step_size = 1.0, .eng_units = false, .units = "dB"};
-constexpr SpinRule kDelayRule{.min = -1.0, .max = 1.0, .step = StepModeT::smReal,
-                              .step_size = 2.0833e-05, .units = "s", .digits = 6};
+constexpr SpinRule kSampleRateRule{
+    .min = 22050, .max = 500000, .step = StepModeT::smLog, .step_size = 2.0, .units = "Hz"};
+constexpr SpinRule kPointsRule{
+    .min = 9, .max = 134217728, .step = StepModeT::smLog, .step_size = 2.0, .eng_units = false};
+constexpr SpinRule kFrequencyRule{
+    .min = 1.0, .max = 500000.0, .step = StepModeT::sm125, .units = "Hz"};
+constexpr SpinRule kGainRule{.min = -200.0,
+                             .max = 200.0,
+                             .step = StepModeT::smReal,
+                             .step_size = 1.0,
+                             .eng_units = false,
+                             .units = "dB"};
+constexpr SpinRule kDelayRule{.min = -1.0,
+                              .max = 1.0,
+                              .step = StepModeT::smReal,
+                              .step_size = 2.0833e-05,
+                              .units = "s",
+                              .digits = 6};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);

@@ -14,10 +14,10 @@ namespace vireon {
 namespace {
 
 // The width shows as its reciprocal: 6 is 1/6 octave.
-constexpr SpinRule kBandwidthRule{.min = 0.1, .max = 96.0, .step = StepModeT::sm12345,
-                                  .eng_units = false, .units = "1/Oct"};
-constexpr SpinRule kLimitRule{.min = 0.1, .max = kMaxSmoothingLimit, .step = StepModeT::sm125,
-                              .units = "Hz"};
+constexpr SpinRule kBandwidthRule{
+    .min = 0.1, .max = 96.0, .step = StepModeT::sm12345, .eng_units = false, .units = "1/Oct"};
+constexpr SpinRule kLimitRule{
+    .min = 0.1, .max = kMaxSmoothingLimit, .step = StepModeT::sm125, .units = "Hz"};
 constexpr double kLowestLimit = 0.1;
 
 }  // namespace

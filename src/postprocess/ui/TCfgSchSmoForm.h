@@ -11,8 +11,8 @@ class TEditRealSpin;
 // it applies in. The two limits stay ordered after every change.
 class TCfgSchSmoForm : public PostProcessConfigForm {
  public:
-  TCfgSchSmoForm(PostProcessSettings& settings, PostProcessCode operation,
-                 ConfigWindowHooks hooks, QWidget* parent = nullptr);
+  TCfgSchSmoForm(PostProcessSettings& settings, PostProcessCode operation, ConfigWindowHooks hooks,
+                 QWidget* parent = nullptr);
 
   void Refresh() override;
 

@@ -14,8 +14,12 @@ namespace vireon {
 namespace {
 
 constexpr double kMaxOffset = 0.5;
-constexpr SpinRule kOffsetRule{.min = -kMaxOffset, .max = kMaxOffset, .step = StepModeT::smReal,
-                               .step_size = 5e-05, .units = "V", .digits = 6};
+constexpr SpinRule kOffsetRule{.min = -kMaxOffset,
+                               .max = kMaxOffset,
+                               .step = StepModeT::smReal,
+                               .step_size = 5e-05,
+                               .units = "V",
+                               .digits = 6};
 
 }  // namespace
 

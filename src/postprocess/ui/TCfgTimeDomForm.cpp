@@ -16,21 +16,25 @@
 namespace vireon {
 namespace {
 
-const QStringList kMathEntries = {"Copy from Source",         "Invert from Source",
-                                  "Source + Target",          "Target - Source",
-                                  "Convolve Source, Target",  "Deconv Target via Src ref",
-                                  "Append Source to Target",  "Resample Targ to Src rate"};
+const QStringList kMathEntries = {"Copy from Source",        "Invert from Source",
+                                  "Source + Target",         "Target - Source",
+                                  "Convolve Source, Target", "Deconv Target via Src ref",
+                                  "Append Source to Target", "Resample Targ to Src rate"};
 // Copying and inverting need no target; the others combine with a time record there.
 constexpr int kMathEntriesWithoutTimeTarget = 2;
 
-const QStringList kLengthEntries = {"Use windowed section only", "Extend at beginning by:",
-                                    "Extend at end by:",         "Delay by:",
-                                    "Trunc to 2^N samples",      "Extend to 2^N samples"};
+const QStringList kLengthEntries = {
+    "Use windowed section only", "Extend at beginning by:", "Extend at end by:", "Delay by:",
+    "Trunc to 2^N samples",      "Extend to 2^N samples"};
 
-constexpr SpinRule kLengthRule{.min = -20.0, .max = 20.0, .step = StepModeT::smReal,
-                               .step_size = 0.001, .units = "s"};
-constexpr SpinRule kGainRule{.min = -200.0, .max = 200.0, .step = StepModeT::smReal,
-                             .step_size = 1.0, .eng_units = false, .units = "dB"};
+constexpr SpinRule kLengthRule{
+    .min = -20.0, .max = 20.0, .step = StepModeT::smReal, .step_size = 0.001, .units = "s"};
+constexpr SpinRule kGainRule{.min = -200.0,
+                             .max = 200.0,
+                             .step = StepModeT::smReal,
+                             .step_size = 1.0,
+                             .eng_units = false,
+                             .units = "dB"};
 
 // Only these length operations take a length.
 bool TakesLength(TimeLengthMode mode) {
@@ -123,9 +127,9 @@ void TCfgTimeDomForm::BuildLengthPanel() {
 void TCfgTimeDomForm::BuildGainPanel() {
   auto* panel = new QGroupBox(this);
   panel->setObjectName("gbTimeGain");
-  gain_mode_ = new RadioChoice(
-      "rgTimeGain", "Gain", {"Normalize Each chan", "Normalize chans Together", "Specify dB"},
-      panel);
+  gain_mode_ =
+      new RadioChoice("rgTimeGain", "Gain",
+                      {"Normalize Each chan", "Normalize chans Together", "Specify dB"}, panel);
   gain_mode_->OnPick([this](int index) {
     time_.gain_mode = static_cast<TimeGainMode>(index);
     Edited();
@@ -151,9 +155,8 @@ void TCfgTimeDomForm::BuildGainPanel() {
 }
 
 void TCfgTimeDomForm::ShowMathEntries() {
-  const int entries = static_cast<int>(Hooks().target_is_time_record()
-                                           ? kMathEntries.size()
-                                           : kMathEntriesWithoutTimeTarget);
+  const int entries = static_cast<int>(
+      Hooks().target_is_time_record() ? kMathEntries.size() : kMathEntriesWithoutTimeTarget);
   if (math_->count() != entries) {
     math_->clear();
     math_->addItems(kMathEntries.mid(0, entries));

@@ -14,8 +14,8 @@ class TEditRealSpin;
 // as the operation is, and the gain stage all three end with.
 class TCfgTimeDomForm : public PostProcessConfigForm {
  public:
-  TCfgTimeDomForm(PostProcessSettings& settings, PostProcessCode operation,
-                  ConfigWindowHooks hooks, QWidget* parent = nullptr);
+  TCfgTimeDomForm(PostProcessSettings& settings, PostProcessCode operation, ConfigWindowHooks hooks,
+                  QWidget* parent = nullptr);
 
   // Also offers the math that needs a time target only while the target holds one.
   void Refresh() override;
