@@ -394,6 +394,7 @@ void MeasurementController::StartAcqManual() {
   analysis_context_.ConverterDelay = plan->setup.converter_delay;
   analysis_context_.AcquisitionType = acq_type_;
   analysis_context_.AcquisitionWindow = acquisition_.window;
+  analysis_context_.FrequencyDependentWindow = acquisition_.flex_window;
   analysis_context_.MeasurementRunning = true;
   analysis_context_.CrossSpectra = {};
   pass_layout_ = plan->layout;
@@ -610,6 +611,7 @@ void MeasurementController::TakeLiveSettings() {
   analysed.find_edges_each = live.find_edges_each;
   analysed.window = live.window;
   analysed.normalize = live.normalize;
+  analysed.flex_window = live.flex_window;
   analysed.hide_tones = live.hide_tones;
   analysed.hide_bandwidth_bins = live.hide_bandwidth_bins;
   analysed.max_hold = live.max_hold;
@@ -617,6 +619,7 @@ void MeasurementController::TakeLiveSettings() {
   analysed.use_ideal_norm = live.use_ideal_norm;
   time_rec_.FWindowType = live.window;
   analysis_context_.AcquisitionWindow = live.window;
+  analysis_context_.FrequencyDependentWindow = live.flex_window;
   totals_in_use_ = extras_.totals;
   // The capture that begins after this pass waits for the level as it is set now.
   if (extras_.trigger != armed_trigger_) ArmTrigger(setup_->asynchronous);

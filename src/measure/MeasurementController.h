@@ -84,6 +84,8 @@ class MeasurementController {
   ComponentTrackSettings& Tracking() { return tracking_; }
   // The microphone correction files and the full-resolution tables the analysis divides by.
   CorrectionFiles& Corrections() { return corrections_; }
+  // The analysis state the passes are converted with; post-processing converts with it too.
+  AnalysisContext& Analysis() { return analysis_context_; }
   // The fixed tones (the tone-set editor's lists).
   void SetToneLists(const ToneLists& tones) { tones_ = tones; }
   const ToneLists& FixedTones() const { return tones_; }

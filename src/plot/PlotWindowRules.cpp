@@ -42,6 +42,10 @@ std::string PlotRole::Caption() const {
   return {};  // the caller sets it
 }
 
+std::string MarkedCaption(const std::string& caption, bool source, bool target) {
+  return caption + (source ? "-->>>" : "") + (target ? "<<<--" : "");
+}
+
 std::string PlotRole::ComponentName() const {
   switch (kind) {
     case PlotRoleKind::Primary:

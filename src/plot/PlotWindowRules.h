@@ -22,6 +22,10 @@ struct PlotRole {
   std::string ComponentName() const;  // "PlotForm", "Plot2", "LiveTimeDP", ...; none for "mic"
 };
 
+// A plot window's caption with the post-process marks appended: "-->>>" on the source's,
+// "<<<--" on the target's (both when the plot is both).
+std::string MarkedCaption(const std::string& caption, bool source, bool target);
+
 // The plot title every window but the primary starts with.
 inline constexpr const char* kPlotTitlePrefix = "=vireon= ";
 

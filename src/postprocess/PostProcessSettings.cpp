@@ -1,7 +1,9 @@
 #include "postprocess/PostProcessSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace vireon {
 namespace {
@@ -26,6 +28,24 @@ std::int32_t PostProcFftSizeOf(double entered) {
   const int exponent =
       std::clamp(static_cast<int>(std::lround(std::log2(entered))), kMinExponent, kMaxExponent);
   return std::int32_t{1} << exponent;
+}
+
+void OrderSmoothingLimits(SmoothingSettings& smoothing) {
+  if (smoothing.lower > smoothing.upper) std::swap(smoothing.lower, smoothing.upper);
+  if (smoothing.lower != smoothing.upper) return;
+  if (smoothing.lower + 1.0 <= kMaxSmoothingLimit) {
+    smoothing.upper = smoothing.lower + 1.0;
+  } else {
+    smoothing.lower = smoothing.upper - 1.0;
+  }
+}
+
+std::string_view PostProcWindowListName(int entry) {
+  static constexpr std::array<std::string_view, kPostProcWindowEntries> kNames = {
+      "No Window", "Rectangular", "Blackm-Harris4", "Hodie5", "Hodie7",
+      "Hamming",   "Bingham",     "Flat Top",       "Hann"};
+  if (entry < 0 || entry >= kPostProcWindowEntries) return {};
+  return kNames[static_cast<std::size_t>(entry)];
 }
 
 void BindPostProcessSettings(ConfigBindings& software, PostProcessSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/ConfigBindings.h"
 
@@ -100,6 +101,16 @@ struct PostProcessSelection {
 
 // The FFT size a user enters, moved to the nearest power of two in ratio within 256 .. 2^25.
 std::int32_t PostProcFftSizeOf(double entered);
+
+// The smoothing limits after a change of either: the smaller is the lower; equal limits move
+// the upper 1 Hz up (the lower 1 Hz down at the top of the range), so the band never vanishes.
+inline constexpr double kMaxSmoothingLimit = 200000.0;
+void OrderSmoothingLimits(SmoothingSettings& smoothing);
+
+// The post-process windows' window list, entries 0..8 (their codes are those of the
+// acquisition's list: WindowCode, WindowListEntry); empty outside it.
+inline constexpr int kPostProcWindowEntries = 9;
+std::string_view PostProcWindowListName(int entry);
 
 void BindPostProcessSettings(ConfigBindings& software, PostProcessSettings& settings);
 void BindPostProcessSelection(ConfigBindings& software, PostProcessSelection& selection);

@@ -134,6 +134,8 @@ std::uint8_t WindowCode(int entry, bool half) {
   return static_cast<std::uint8_t>(2 * (entry - 1) + (half ? 1 : 0));
 }
 
+int WindowListEntry(std::uint8_t code) { return code <= 1 ? code : code / 2 + 1; }
+
 bool IsHalfWindow(std::uint8_t code) { return code >= 3 && code <= 15 && code % 2 == 1; }
 
 std::array<double, 6> WindowCoefficients(std::uint8_t code) {

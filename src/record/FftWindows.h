@@ -20,6 +20,9 @@ inline constexpr std::uint8_t kHannWindow = 14;
 // an entry with or without the half check box.
 std::string_view WindowListName(int entry);  // entries 0..8
 std::uint8_t WindowCode(int entry, bool half);
+// The list entry a code shows: codes 0 and 1 are entries themselves, every later entry has a
+// full (even) and a half (odd) code.
+int WindowListEntry(std::uint8_t code);
 
 bool IsHalfWindow(std::uint8_t code);  // 3, 5, ..., 15
 

@@ -43,6 +43,7 @@ void ExpectSameAcquisitionSettings(const AcquisitionSettings& a, const Acquisiti
   EXPECT_EQ(a.max_hold, b.max_hold);
   EXPECT_EQ(a.min_hold, b.min_hold);
   EXPECT_EQ(a.normalize, b.normalize);
+  EXPECT_EQ(a.flex_window, b.flex_window);
   EXPECT_EQ(a.find_edges_each, b.find_edges_each);
   EXPECT_EQ(a.auto_stop, b.auto_stop);
   EXPECT_EQ(a.auto_stop_seconds, b.auto_stop_seconds);
@@ -56,6 +57,7 @@ TEST(AcquisitionConfigTest, SettingsOfTwoTypesReadBackIntoFreshObjects) {
   AcquisitionSettings& s = written.settings;
   s.max_hold = true;
   s.normalize = true;
+  s.flex_window = true;
   s.find_edges_each = true;
   s.auto_stop = AutoStopMode::kAvgs;
   s.auto_stop_seconds = 12.5;
@@ -93,6 +95,7 @@ TEST(AcquisitionConfigTest, SettingsOfTwoTypesReadBackIntoFreshObjects) {
   EXPECT_NE(text.find("AverageType=2\r\nAverageLimit=12\r\n"), std::string::npos);
   EXPECT_NE(text.find("UseAvg6=1\r\nAutoStopOnTime6=1\r\n"), std::string::npos);
   EXPECT_NE(text.find("FftSize_S=1024\r\n"), std::string::npos);
+  EXPECT_NE(text.find("UseFlexWindow=1\r\n"), std::string::npos);
   EXPECT_NE(text.find("SpectrumHideStimulus1=2\r\nSpectrumHideStimulus2=3\r\n"), std::string::npos);
 
   BoundAcquisition read;

@@ -59,7 +59,7 @@ TEST(WindowTest, FullWindowsAreTheTextbookCosineSumsTimesTheirGainFactor) {
   }
 }
 
-TEST(WindowTest, ListEntriesAndTheHalfBoxFormTheCode) {
+TEST(WindowTest, ListEntriesAndTheHalfBoxFormTheCodeAndBack) {
   const std::vector<std::tuple<int, const char*, int, int>> table = {
       {0, "No Window", 0, 0}, {1, "Rectangular", 1, 1}, {2, "Blackm-Harris4", 2, 3},
       {3, "Hodie5", 4, 5},    {4, "Hodie7", 6, 7},      {5, "Hamming", 8, 9},
@@ -68,6 +68,8 @@ TEST(WindowTest, ListEntriesAndTheHalfBoxFormTheCode) {
     EXPECT_EQ(WindowListName(entry), name);
     EXPECT_EQ(WindowCode(entry, false), full) << name;
     EXPECT_EQ(WindowCode(entry, true), half) << name;
+    EXPECT_EQ(WindowListEntry(static_cast<std::uint8_t>(full)), entry) << name;
+    EXPECT_EQ(WindowListEntry(static_cast<std::uint8_t>(half)), entry) << name;
   }
 }
 

@@ -279,6 +279,7 @@ TEST_F(AcqWindow, ChoicesReachTheSettings) {
   const std::vector<Case> boxes = {
       {"cbAutEdgStick", [&] { return Settings().find_edges_each; }},
       {"cbNorm", [&] { return Settings().normalize; }},
+      {"cbSlideWin", [&] { return Settings().flex_window; }},
       {"Acq0SkipStim1", [&] { return Settings().hide_tones[0][1]; }},
       {"Acq1SkipStim0", [&] { return Settings().hide_tones[1][0]; }},
       {"cbMaxHold", [&] { return Settings().max_hold; }},
@@ -313,6 +314,21 @@ TEST_F(AcqWindow, ChoicesReachTheSettings) {
   Find<RadioChoice>(form_, "rgAutoStop")->Button(2)->click();
   EXPECT_EQ(Settings().auto_stop, AutoStopMode::kTimer);
   EXPECT_EQ(changes_, static_cast<int>(boxes.size()) + 7);
+}
+
+// The box is the analysis's frequency-dependent window from the next start, and from the next
+// pass of a running measurement.
+TEST_F(AcqWindow, SlidingWindowReachesTheAnalysis) {
+  auto* slide = Find<QCheckBox>(form_, "cbSlideWin");
+  slide->click();
+  ASSERT_TRUE(Settings().flex_window);
+  Controller().ClickStart();
+  ASSERT_TRUE(Controller().Running());
+  EXPECT_TRUE(Controller().Analysis().FrequencyDependentWindow);
+  slide->click();
+  EXPECT_TRUE(
+      station_.RunUntil([&] { return !Controller().Analysis().FrequencyDependentWindow; }, 5.0));
+  Controller().ClickStop();
 }
 
 TEST_F(AcqWindow, AvgsAutoStopIsRefusedWhileDecaying) {

@@ -119,6 +119,7 @@ void BindAcquisitionSettings(ConfigBindings& software, AcquisitionSettings& sett
   software.Bind(kSystem, "Stimulus_Index", extras.stimulus_item, 0, last_stimulus_item);
   software.Bind(kSystem, "Acquisition_Index", extras.acquisition_item, 0,
                 kAcquisitionItemCount - 1);
+  software.Bind(kSystem, "UseFlexWindow", settings.flex_window);
   software.Bind(kSystem, "UseMaxHold", settings.max_hold);
   software.Bind(kSystem, "UseMinHold", settings.min_hold);
   software.Bind(kSystem, "SpectrumNormalize", settings.normalize);

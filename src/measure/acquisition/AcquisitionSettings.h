@@ -26,6 +26,8 @@ struct AcquisitionSettings {
   double propagation_time_s = 0.0025;
   std::uint8_t window = kBlackmanHarris4Window;  // window code (list entry and "half")
   bool normalize = false;                        // "Normalize ch1/ch2"
+  // "Use SlidingWindow": half windows slide their tail with frequency ("UseFlexWindow").
+  bool flex_window = false;
   // "Acq Ch1/Ch2: Hide tones from" "stim Ch1/Ch2": [acquisition channel][output].
   std::array<std::array<bool, 2>, 2> hide_tones{};
   int hide_bandwidth_bins = 5;  // 1 .. 100

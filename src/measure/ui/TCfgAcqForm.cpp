@@ -43,10 +43,6 @@ constexpr SpinRule kTriggerPositionRule{1.0, 100.0, StepModeT::smReal, 5.0, fals
 constexpr SpinRule kAvgTargetRule{kMinAvgTarget, kMaxAvgTarget, StepModeT::sm125, 1.0, true, false};
 constexpr SpinRule kAutoStopRule{0.0001, 1000000.0, StepModeT::sm125, 1.0, false, true, "s"};
 
-// The window list's entry of a window code: codes 0 and 1 are entries themselves, every later
-// entry has a full (even) and a half (odd) code.
-int WindowEntry(std::uint8_t code) { return code <= 1 ? code : code / 2 + 1; }
-
 // A control of a feature this version does not have: shown with its default, not editable.
 template <typename Widget>
 Widget* Unavailable(Widget* widget) {
@@ -238,10 +234,11 @@ void TCfgAcqForm::BuildWindowChoice() {
   row->addWidget(window_);
   row->addWidget(half_);
   window_group->layout()->addWidget(normalize_);
-  // The frequency-dependent window is part of the analysis context the controller keeps to
-  // itself; there is no setting to hold the choice yet.
-  window_group->layout()->addWidget(
-      Unavailable(MakeCheckBox(window_group, "cbSlideWin", "Use SlidingWindow", {})));
+  slide_window_ = MakeCheckBox(window_group, "cbSlideWin", "Use SlidingWindow", [this](bool on) {
+    controller_.Acquisition().flex_window = on;
+    Edited();
+  });
+  window_group->layout()->addWidget(slide_window_);
 }
 
 void TCfgAcqForm::BuildHideTones() {
@@ -519,9 +516,10 @@ void TCfgAcqForm::Refresh() {
   need_balance_->setVisible(!hooks_.balance_valid());
   connection_->SetItemIndex(settings.impedance_connection);
   propagation_time_->SetRealValue(settings.propagation_time_s);
-  window_->setCurrentIndex(WindowEntry(settings.window));
+  window_->setCurrentIndex(WindowListEntry(settings.window));
   half_->setChecked(IsHalfWindow(settings.window));
   normalize_->setChecked(settings.normalize);
+  slide_window_->setChecked(settings.flex_window);
   for (int acq = 0; acq < 2; ++acq) {
     for (int stim = 0; stim < 2; ++stim)
       skip_[acq][stim]->setChecked(settings.hide_tones[acq][stim]);

@@ -100,6 +100,7 @@ class TCfgAcqForm : public QWidget {
   QComboBox* window_ = nullptr;
   QCheckBox* half_ = nullptr;
   QCheckBox* normalize_ = nullptr;
+  QCheckBox* slide_window_ = nullptr;
   QCheckBox* skip_[2][2] = {};
   TEditRealSpin* hide_bandwidth_ = nullptr;
   QCheckBox* max_hold_ = nullptr;

@@ -169,7 +169,8 @@ void TPlotForm::DialogMessages::ShowMessage(const std::string& text) {
 TPlotForm::TPlotForm(const PlotRole& role, PlotFormContext context, QWidget* parent)
     : QMainWindow(parent), role_(role), context_(std::move(context)) {
   setObjectName(QString::fromStdString(role_.ComponentName()));
-  setWindowTitle(QString::fromStdString(role_.Caption()));
+  caption_ = role_.Caption();
+  ShowCaption();
   if (role_.kind != PlotRoleKind::Primary) setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(OpensFiles());
   setAttribute(Qt::WA_QuitOnClose, false);  // the program ends with its main window
@@ -439,7 +440,10 @@ void TPlotForm::RecordReplaced() {
   const TDataMeas* record = Record();
   if (record != nullptr && role_.kind != PlotRoleKind::Primary) {
     status_text_ = record->FTitle;
-    if (role_.kind == PlotRoleKind::Secondary) setWindowTitle(ToQString(record->FTitle));
+    if (role_.kind == PlotRoleKind::Secondary) {
+      caption_ = record->FTitle;
+      ShowCaption();
+    }
   }
   status_label_->setText(ToQString(status_text_));
   if (domain_button_ != nullptr) {
@@ -449,6 +453,21 @@ void TPlotForm::RecordReplaced() {
   RecordWindowsFollow();
   RefreshCommands();
   ApplyGeometryLimits();
+}
+
+void TPlotForm::ShowCaption() {
+  setWindowTitle(ToQString(MarkedCaption(caption_, source_mark_, target_mark_)));
+}
+
+void TPlotForm::SetPostProcessMarks(bool source, bool target) {
+  source_mark_ = source;
+  target_mark_ = target;
+  ShowCaption();
+}
+
+void TPlotForm::RecordContentChanged() {
+  RecordReplaced();
+  plot_->Redraw();
 }
 
 bool TPlotForm::OpensFiles() const {

@@ -147,6 +147,12 @@ class TPlotForm : public QMainWindow {
   // Plots dropped here, on the status bar, give only their format.
   bool IsFormatDropArea(const QPoint& window_position) const;
 
+  // The post-process marks on the caption: this plot is the source, the target, or both.
+  void SetPostProcessMarks(bool source, bool target);
+  // The record shown changed inside: the caption, the status text, the record's windows and
+  // the picture follow.
+  void RecordContentChanged();
+
   // Panel 1 of the primary window; the other windows show their record's description there.
   void SetStatusText(const std::string& text);
   std::string StatusText() const;
@@ -201,6 +207,7 @@ class TPlotForm : public QMainWindow {
   std::filesystem::path OpenFolder() const;  // where the open dialogs start
   std::filesystem::path SaveFolder() const;  // where the save and export dialogs start
   void RecordReplaced();  // caption, status text, buttons and limits follow the record
+  void ShowCaption();     // the caption with the post-process marks
   void RefreshCommands();
   void ApplyGeometryLimits();
   bool OpensFiles() const;  // live windows and the microphone view do not
@@ -226,6 +233,9 @@ class TPlotForm : public QMainWindow {
   bool measuring_ = false;
   std::optional<QPoint> status_drag_from_;  // a left press on the status bar
   std::string status_text_;
+  std::string caption_;  // without the post-process marks
+  bool source_mark_ = false;
+  bool target_mark_ = false;
   Notices format_notices_;
 
   // Child widgets, owned by Qt through their parents.

@@ -135,7 +135,7 @@ void TPlotForm::ShowNotes() {
       if (TDataMeas* record = Record()) record->FNotes = notes_->Notes();
     });
   }
-  notes_->setWindowTitle("Notes: " + windowTitle());
+  notes_->setWindowTitle("Notes: " + ToQString(caption_));
   notes_->SetNotes(Record()->FNotes);
   notes_->show();
   notes_->raise();
@@ -150,7 +150,7 @@ void TPlotForm::ShowTable() {
     table_->setWindowFlag(Qt::Window);
     table_record_ = record;
   }
-  table_->setWindowTitle(windowTitle());
+  table_->setWindowTitle(ToQString(caption_));
   table_->SetStatusText(status_text_);
   table_->show();
   table_->raise();
@@ -165,7 +165,7 @@ void TPlotForm::RecordWindowsFollow() {
   if (table_ != nullptr) {
     if (table_record_ == Record()) {
       table_->Refresh();
-      table_->setWindowTitle(windowTitle());
+      table_->setWindowTitle(ToQString(caption_));
       table_->SetStatusText(status_text_);
     } else {
       delete table_.data();
@@ -174,7 +174,7 @@ void TPlotForm::RecordWindowsFollow() {
   }
   // Notes accepted later go to the record shown then: the editor shows its notes.
   if (notes_ != nullptr && Record() != nullptr) {
-    notes_->setWindowTitle("Notes: " + windowTitle());
+    notes_->setWindowTitle("Notes: " + ToQString(caption_));
     notes_->SetNotes(Record()->FNotes);
   }
 }
