@@ -33,6 +33,8 @@
 #include "plot/ui/PlotWindowList.h"
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
+#include "postprocess/ui/DesktopPlotRegistry.h"
+#include "postprocess/ui/PostProcessPanel.h"
 #include "program/ProgramLifecycle.h"
 #include "record/AcqTypeTable.h"
 #include "stimulus/AcquisitionCompatibility.h"
@@ -47,7 +49,6 @@ constexpr PlotColor kBlinkGreen = 0x00FF00;
 constexpr PlotColor kBlinkWhite = 0xFFFFFF;
 constexpr PlotColor kIdleSilver = 0xC0C0C0;
 constexpr int kBlinkTicks = 500 / TTestForm::kStatusTickMs;
-constexpr const char* kNotYetAvailable = "This configuration window is not available yet";
 
 }  // namespace
 
@@ -104,7 +105,8 @@ TTestForm::TTestForm(TestFormContext context, QWidget* parent)
   FollowRunState();
 }
 
-TTestForm::~TTestForm() = default;
+// The post-process group works on the plot registry, which goes before the window's children.
+TTestForm::~TTestForm() { delete post_panel_; }
 
 ControllerPorts TTestForm::Ports() {
   ControllerPorts ports;
@@ -138,6 +140,7 @@ void TTestForm::BuildWindow() {
   auto* rows = new QVBoxLayout(central);
   auto* groups = new QHBoxLayout;
   rows->addLayout(groups);
+  groups_ = groups;
 
   const auto add_group = [&](const char* name, const char* title, const char* combo_name,
                              const char* config_name) {
@@ -150,8 +153,6 @@ void TTestForm::BuildWindow() {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* configure = new QPushButton("show Configure", group);
     configure->setObjectName(config_name);
-    configure->setEnabled(false);
-    configure->setToolTip(kNotYetAvailable);
     column->addWidget(combo);
     column->addWidget(configure);
     groups->addWidget(group);
@@ -159,8 +160,6 @@ void TTestForm::BuildWindow() {
   };
   stimulus_box_ = add_group("gbStimulus", "Stimulus", "cStimulus", "bbStimulusConfig");
   acquisition_box_ = add_group("gbAcquisition", "Acquisition", "cAcquisition", "bbAcqConfig");
-  postprocess_box_ = add_group("gbPostprocess", "Postprocess", "cPostprocess", "bbPostConfig");
-  postprocess_box_->setEnabled(false);
 
   for (const StimulusType& type : StimulusTypes()) stimulus_box_->addItem(ToQString(type.name));
   for (const AcqTypeFacts& type : AcqTypeTable()) acquisition_box_->addItem(ToQString(type.name));
@@ -263,6 +262,7 @@ void TTestForm::SetPlotWindows(PlotWindowList& windows) {
   for (TPlotForm* window : windows.OpenWindows()) ConnectPlotWindow(window);
   connect(&windows, &PlotWindowList::WindowCreated, this, &TTestForm::ConnectPlotWindow);
   connect(&live_plots_, &LivePlots::WindowOpened, this, &TTestForm::ConnectPlotWindow);
+  BuildPostProcessPanel();
 }
 
 void TTestForm::ConnectPlotWindow(TPlotForm* window) {
@@ -314,6 +314,7 @@ void TTestForm::SetPrimaryPlot(TPlotForm* window, TDataMeas initial_record) {
   connect(window, &TPlotForm::StopRequested, this, &TTestForm::sbStopClick);
   connect(window, &TPlotForm::DomainToggleRequested, this, &TTestForm::ToggleDomain);
   ConnectPlotWindow(window);
+  BuildPostProcessPanel();
   RedrawPlots();
   FollowRunState();
 }
@@ -392,6 +393,7 @@ void TTestForm::FollowRunState() {
     run_blinker_->setStyleSheet(QString("background-color: %1;").arg(ToQColor(blinker).name()));
   }
   if (primary_plot_) primary_plot_->SetMeasuring(running);
+  if (post_panel_ != nullptr) post_panel_->SetMeasuring(running);
 }
 
 void TTestForm::ShowStatus() {
@@ -419,6 +421,7 @@ void TTestForm::RedrawPlots() {
   }
   primary_plot_->SetDomainChangeable(display_->CanToggle());
   time_freq_button_->setEnabled(display_->CanToggle());
+  FollowPlots();
 }
 
 void TTestForm::ToggleDomain() {

@@ -26,6 +26,9 @@
 #include "measure/ui/ReferenceSourceDialog.h"
 #include "program/MeasuringStation.h"
 #include "program/PowerAmpGainRun.h"
+#include "postprocess/OperationList.h"
+#include "postprocess/PlotRegistry.h"
+#include "postprocess/resample/SoxrConverter.h"
 #include "program/ProgramConfiguration.h"
 #include "record/DataObj.h"
 #include "record/InputCorrection.h"
@@ -35,6 +38,7 @@
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -42,6 +46,9 @@ namespace vireon {
 
 class BackdropWindow;
 class PlotWindowList;
+class PostProcessPanel;
+class PostProcessConfigForm;
+class DesktopPlotRegistry;
 class SweepStimEdit;
 class TCfgAcqForm;
 class TDriveCalcForm;
@@ -142,6 +149,9 @@ class TTestForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Coming back to this window: a plot may have opened a file, so the post-process group looks
+  // again at what it can apply.
+  void changeEvent(QEvent* event) override;
 
  private:
   ControllerPorts Ports();
@@ -200,6 +210,12 @@ class TTestForm : public QMainWindow {
   void OpenStepEditor(int channel);
   void SelectBackdrop();
   void ShowBackdrop(bool shown);
+  // The post-process group: its panel over the plot windows, its configuration windows, and
+  // the validity it follows as plots open, close and change.
+  void BuildPostProcessPanel();
+  PostProcessConfigForm* MakePostProcessWindow(ConfigWindow window);
+  std::optional<PlotId> PlotOfDroppedWidget(const QWidget* dropped) const;
+  void FollowPlots();
 
   TestFormContext context_;
   ToneLists tones_ = DefaultToneLists();
@@ -208,6 +224,9 @@ class TTestForm : public QMainWindow {
   PowerAmpSettings power_amp_;
   PostProcessSettings post_process_;
   PostProcessSelection post_selection_;
+  SoxrConverter sample_rate_converter_;
+  Notices post_process_notices_;
+  std::unique_ptr<DesktopPlotRegistry> plot_registry_;
   std::optional<PowerAmpGainRun> gain_run_;  // while the drive calculator measures the gain
   ProgramConfiguration configuration_;  // after what it binds
   // A kept view's weighting file that no longer loads is left off without a message box.
@@ -226,7 +245,8 @@ class TTestForm : public QMainWindow {
   // Child widgets, owned by Qt through their parents.
   QComboBox* stimulus_box_ = nullptr;
   QComboBox* acquisition_box_ = nullptr;
-  QComboBox* postprocess_box_ = nullptr;
+  QHBoxLayout* groups_ = nullptr;        // the stimulus, acquisition and post-process groups
+  PostProcessPanel* post_panel_ = nullptr;  // made once the primary and secondary plots exist
   QPushButton* start_button_ = nullptr;
   QPushButton* stop_button_ = nullptr;
   QPushButton* time_freq_button_ = nullptr;

@@ -26,6 +26,7 @@
 #include "plot/ui/PlotWindowList.h"
 #include "plot/ui/TDataPlot.h"
 #include "plot/ui/TPlotForm.h"
+#include "postprocess/ui/PostProcessPanel.h"
 #include "stimulus/ui/TCfgStimForm.h"
 
 namespace vireon {
@@ -229,6 +230,7 @@ void TTestForm::GatherPreferences(bool with_visibility) {
   preferences_.stimulus_window = PlaceOf(*stimulus_window_);
   preferences_.acquisition_window = PlaceOf(*acquisition_window_);
   preferences_.main_form = PlaceOf(*this);
+  if (post_panel_ != nullptr) post_panel_->KeepConfigWindowPlace();
   preferences_.auto_start_time = auto_start_.start;
   preferences_.auto_start = auto_start_.enabled;
   if (primary_plot_ != nullptr) preferences_.primary_plot = PlaceOf(*primary_plot_);
@@ -327,6 +329,7 @@ void TTestForm::ShowPreferences() {
   if (!context_.started_with_file) {
     if (preferences_.stimulus_window_visible) stimulus_window_->show();
     if (preferences_.acquisition_window_visible) acquisition_window_->ShowForCurrentType();
+    if (post_panel_ != nullptr) post_panel_->ShowSelection();
   }
   live_plots_.SetPlace(LiveRole::kLiveIR, preferences_.live_ir);
   live_plots_.SetPlace(LiveRole::kLiveTime, preferences_.live_time);

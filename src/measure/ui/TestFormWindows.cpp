@@ -124,11 +124,6 @@ void TTestForm::BuildConfigWindows() {
   };
   acquisition_window_ = new TCfgAcqForm(Controller(), std::move(acquisition_hooks), this);
 
-  for (const char* name : {"bbStimulusConfig", "bbAcqConfig"}) {
-    auto* button = findChild<QPushButton*>(name);
-    button->setEnabled(true);
-    button->setToolTip({});
-  }
   connect(findChild<QPushButton*>("bbStimulusConfig"), &QPushButton::clicked, this, [this] {
     RefreshConfigWindows();
     stimulus_window_->show();

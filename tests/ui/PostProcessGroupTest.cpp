@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "MainWindowFixture.h"
+#include "postprocess/OperationList.h"
+#include "record/DataTypes.h"
+
+namespace vireon {
+namespace {
+
+// The main window's post-process group over the primary plot's initial record: a unit impulse
+// of 4096 samples, whose step response is 1 everywhere.
+class PostProcessGroup : public MainWindowFixture {
+ protected:
+  void Select(PostProcessCode code) {
+    Find<QComboBox>(form_, "cPostprocess")->setCurrentIndex(ListIndexOf(code));
+  }
+  QPushButton* Button(const char* name) { return Find<QPushButton>(form_, name); }
+  QStringList Items(const char* list) {
+    QStringList items;
+    const QComboBox* box = Find<QComboBox>(form_, list);
+    for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+    return items;
+  }
+};
+
+TEST_F(PostProcessGroup, ApplyMakesANewPlotAndUndoPutsATargetBack) {
+  EXPECT_EQ(Items("cbPostSource"), QStringList{"Primary Plot"});
+  EXPECT_EQ(Items("cbPostTarget"), (QStringList{"<create new plot>", "Primary Plot"}));
+  EXPECT_FALSE(Button("bbPostApply")->isEnabled());  // "None"
+
+  Select(PostProcessCode::kStepResponse);
+  ASSERT_TRUE(Button("bbPostApply")->isEnabled());
+  Button("bbPostApply")->click();
+  ASSERT_EQ(windows_.OpenWindows().size(), 1u);
+  const TDataMeas* step = windows_.OpenWindows().front()->Record();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->FDataType, kStepResponse);
+  EXPECT_EQ(step->FTitle, "Step Response");
+  EXPECT_DOUBLE_EQ(step->Column(0).back(), 1.0);
+  EXPECT_FALSE(Button("bbPostUndo")->isEnabled()) << "a new plot has nothing to undo";
+  EXPECT_EQ(Items("cbPostTarget"), (QStringList{"<create new plot>", "Primary Plot", "Plot2"}));
+  EXPECT_EQ(Find<QComboBox>(form_, "cbPostTarget")->currentText(), "Plot2");
+
+  // Into the existing plot: "Copy from Source" puts the impulse there, and Undo brings the step
+  // back.
+  const TDataMeas before = *step;
+  Select(PostProcessCode::kTimeMath);
+  ASSERT_EQ(Find<QComboBox>(form_, "cbPostTarget")->currentText(), "Plot2");
+  Button("bbPostApply")->click();
+  ASSERT_EQ(windows_.OpenWindows().size(), 1u);
+  const TDataMeas* copy = windows_.OpenWindows().front()->Record();
+  EXPECT_EQ(copy->FDataType, kTimeDomain);
+  EXPECT_DOUBLE_EQ(copy->Column(0)[9], 0.0);
+  ASSERT_TRUE(Button("bbPostUndo")->isEnabled());
+  Button("bbPostUndo")->click();
+  EXPECT_EQ(windows_.OpenWindows().front()->Record()->Column(0), before.Column(0));
+  EXPECT_FALSE(Button("bbPostUndo")->isEnabled());
+}
+
+TEST_F(PostProcessGroup, ConfigureTogglesTheOperationsWindowAndClosingItResetsTheButton) {
+  Select(PostProcessCode::kStepResponse);
+  QPushButton* configure = Button("bbPostConfig");
+  ASSERT_TRUE(configure->isEnabled());
+  configure->click();
+  EXPECT_EQ(configure->text(), "(hide config)");
+  QWidget* window = form_.findChild<QWidget*>("CfgStepRespForm");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+
+  window->close();  // by its frame
+  EXPECT_EQ(configure->text(), "Configure");
+  configure->click();
+  EXPECT_EQ(configure->text(), "(hide config)");
+  configure->click();
+  EXPECT_EQ(configure->text(), "Configure");
+
+  // An operation the source does not suit disables both buttons.
+  Select(PostProcessCode::kIfftToTime);
+  EXPECT_FALSE(Button("bbPostApply")->isEnabled());
+  EXPECT_FALSE(configure->isEnabled());
+}
+
+}  // namespace
+}  // namespace vireon
