@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "MainWindowFixture.h"
+#include "measure/analysis/AnalysisWindow.h"
 #include "postprocess/OperationList.h"
 #include "record/DataTypes.h"
 
@@ -81,6 +82,21 @@ TEST_F(PostProcessGroup, ConfigureTogglesTheOperationsWindowAndClosingItResetsTh
   Select(PostProcessCode::kIfftToTime);
   EXPECT_FALSE(Button("bbPostApply")->isEnabled());
   EXPECT_FALSE(configure->isEnabled());
+}
+
+// "Find Window Edges" of the FFT window sets the window of the record the primary plot shows.
+TEST_F(PostProcessGroup, TheFftWindowFindsTheEdgesOfThePrimaryPlotsRecord) {
+  TDataMeas expected = *primary_.Record();
+  const WindowEdgesFound found = FindAnalysisWindowEdges(expected);
+  ASSERT_NE(found.end, primary_.Record()->FWinEnd) << "the search must move an edge";
+
+  Select(PostProcessCode::kFftToFrequency);
+  Button("bbPostConfig")->click();
+  QWidget* window = form_.findChild<QWidget*>("CfgFftForm");
+  ASSERT_NE(window, nullptr);
+  Find<QPushButton>(*window, "bntAutEdg")->click();
+  EXPECT_EQ(primary_.Record()->FWinStart, found.start);
+  EXPECT_EQ(primary_.Record()->FWinEnd, found.end);
 }
 
 }  // namespace

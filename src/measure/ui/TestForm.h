@@ -214,6 +214,7 @@ class TTestForm : public QMainWindow {
   // the validity it follows as plots open, close and change.
   void BuildPostProcessPanel();
   PostProcessConfigForm* MakePostProcessWindow(ConfigWindow window);
+  void FindPrimaryWindowEdges();  // "Find Window Edges" of the FFT window
   std::optional<PlotId> PlotOfDroppedWidget(const QWidget* dropped) const;
   void FollowPlots();
 

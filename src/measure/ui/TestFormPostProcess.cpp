@@ -1,12 +1,14 @@
 // The main window's post-process group: the panel over the plot windows, the configuration
 // windows it opens, and the plots it follows.
 
+#include "measure/ui/TestForm.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "measure/ui/TestForm.h"
+#include "measure/analysis/AnalysisWindow.h"
 #include "plot/format/PlotFormatFile.h"
 #include "plot/ui/PlotWindowList.h"
 #include "plot/ui/TPlotForm.h"
@@ -77,11 +79,21 @@ PostProcessConfigForm* TTestForm::MakePostProcessWindow(ConfigWindow window) {
     const std::optional<PlotId> target = controller.Target();
     return target && IsTimeRecord(plot_registry_->RecordOf(*target));
   };
-  hooks.find_window_edges = [this] {
-    if (!Controller().Running() && Controller().FindWindowEdges()) RedrawPlots();
-  };
+  hooks.find_window_edges = [this] { FindPrimaryWindowEdges(); };
   hooks.step_offset_changed = [&controller] { controller.StepOffsetChanged(); };
   return MakeConfigWindow(window, controller.Operation(), post_process_, std::move(hooks), this);
+}
+
+// On the record the primary plot shows; when that is the latest measured time record, the
+// edges are the next measurement's window too.
+void TTestForm::FindPrimaryWindowEdges() {
+  if (Controller().Running() || !display_ || primary_plot_ == nullptr) return;
+  TDataMeas* shown = primary_plot_->Record();
+  if (shown == nullptr || !shown->IsSampled()) return;
+  if (shown == display_->TimeResult()) Controller().FindWindowEdges();
+  FindAnalysisWindowEdges(*shown);
+  primary_plot_->RecordContentChanged();
+  FollowPlots();
 }
 
 std::optional<PlotId> TTestForm::PlotOfDroppedWidget(const QWidget* dropped) const {
