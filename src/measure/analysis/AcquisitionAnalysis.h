@@ -12,6 +12,7 @@
 #include "record/AcqType.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
+#include "stimulus/CfgStim.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/mls/MlsTables.h"
 #include "stimulus/tones/ToneSet.h"
@@ -43,6 +44,9 @@ struct AnalysisSetup {
   ComponentTrackSettings tracking;
   double fractional_skew_s = 0.0;  // the engine's channel-skew correction at this rate
   ImpedanceInputs impedance;        // the impedance type
+  // The distortion types: the sweep they deconvolve with and their settings.
+  std::optional<SweepReference> sweep;
+  DistortionSettings distortion;
 };
 
 // Whether passes are averaged coherently in the time record (synchronous stimuli but the stepped

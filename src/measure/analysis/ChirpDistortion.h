@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "measure/analysis/ChirpDeconvolution.h"
+#include "record/AnalysisContext.h"
+#include "record/DataObj.h"
+#include "stimulus/CfgStim.h"
+
+namespace vireon {
+
+// Harmonic and intermodulation distortion from one logarithmic sweep: dividing the recording by
+// the sweep's spectrum turns the device's response into a train of impulses, the linear one and,
+// at fixed times before it, one per distortion order; each is cut out and transformed.
+// Orders are numbered a: 1 the linear response, a ≥ 2 the harmonic a, a ≤ -2 the intermodulation
+// order |a|.
+
+enum class DistortionKind { kHarmonic, kIntermodulation };
+
+// What the orders' tables need of the sweep and of the pass's impulse.
+struct OrderGeometry {
+  double fs = 48000.0;            // record rate
+  double log_constant = 0.0;      // K, seconds
+  double ratio = 0.925;           // r
+  std::int32_t pre_peak = 0;      // P: samples of the linear impulse before its peak
+  double analysis_window_s = 0.0; // the time record's analysis window length
+  bool maximize_windowing = true;
+};
+
+// x(a): the frequency, as a multiple of the swept one, at which order a appears.
+double FrequencyFactor(int order, double ratio);
+// t(a): seconds before the linear impulse at which order a's window begins.
+double OrderTimeOffset(int order, const OrderGeometry& geometry);
+// w(a): seconds of order a's window.
+double OrderWindowLength(int order, const OrderGeometry& geometry);
+
+// Samples between the two linear impulses of the intermodulation stimulus's pair of sweeps.
+std::int32_t PairSpacing(double fs, double ratio, double log_constant);
+
+// Channel A of a pass deconvolved by the sweep into its impulse train, rotated so that the linear
+// impulse's start S lies at 0, and cut 3 ms short (ending at (N' - 1)/fs): the pass becomes that
+// one-column time record with its analysis window from 0 (intermodulation: ending at the pair
+// spacing at most). Returns the pre-peak length P.
+std::int32_t DeconvolveDistortionPass(TDataMeas& pass, const SweepReference& sweep,
+                                      DistortionKind kind, double ratio);
+
+// The time record's analysis window for the distortion analysis: from 0, and ending before the
+// first distortion order's window begins (before the pair's second impulse for
+// intermodulation), so that the linear response holds no distortion.
+void LimitDistortionWindow(TDataMeas& time_rec, const SweepReference& sweep, DistortionKind kind,
+                           const DistortionSettings& settings, std::int32_t pre_peak);
+
+struct DistortionAnalysisInput {
+  const SweepReference* sweep = nullptr;
+  DistortionKind kind = DistortionKind::kHarmonic;
+  DistortionSettings settings;
+  std::uint8_t window = 3;       // the acquisition's window code
+  std::int32_t pre_peak = 0;     // P of the pass
+};
+
+// The frequency record of one pass from its impulse train (time_rec as DeconvolveDistortionPass
+// left it): the response in columns 1 and 2, the weighted total in column 3, and one slice per
+// order (slice index = order; slice 0 zeros, slice 1 the total harmonic distortion).
+void AnalyseDistortion(const TDataMeas& time_rec, TDataMeas& freq_rec,
+                       const DistortionAnalysisInput& input, const AnalysisContext& context);
+
+}  // namespace vireon
