@@ -18,13 +18,14 @@ struct ChirpSettings {
   double output2_lowpass_hz = 1000.0;  // "ChirpLPFfreq"
 };
 
-// The chirp distortion acquisitions' settings ("Freq.Resp and Harmonic Dist.", "Freq.Resp and IMD").
+// The chirp distortion acquisitions' settings ("Freq.Resp and Harmonic Dist.", "Freq.Resp and
+// IMD").
 struct DistortionSettings {
-  int max_order = 9;                     // "MaxDistOrder": M, the highest order shown
-  double frequency_ratio = 0.925;        // "FreqRatio": r, the lower tone over the upper
-  bool compensate_for_response = true;   // "CompensateForResp": "Compensate For Resp"
-  bool denormalize = true;               // "DenormalizeDist": "De-Normalize"
-  bool maximize_windowing = true;        // "MaxWindow": "Maximize Windowing"
+  int max_order = 9;                    // "MaxDistOrder": M, the highest order shown
+  double frequency_ratio = 0.925;       // "FreqRatio": r, the lower tone over the upper
+  bool compensate_for_response = true;  // "CompensateForResp": "Compensate For Resp"
+  bool denormalize = true;              // "DenormalizeDist": "De-Normalize"
+  bool maximize_windowing = true;       // "MaxWindow": "Maximize Windowing"
 };
 
 // "Apply Envelope" of tone bursts.

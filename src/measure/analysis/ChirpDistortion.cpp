@@ -29,6 +29,8 @@ constexpr double kCutSeconds = 0.003;
 constexpr double kTotalTop = 0.485;
 // The highest computed frequency, as a share of the rate.
 constexpr double kTopFrequency = 0.499;
+// The most of its window an order's window may begin before its impulse.
+constexpr double kMostLead = 0.35;
 // A window index that is not a half window is replaced by the half Blackman-Harris.
 constexpr std::uint8_t kDefaultHalfWindow = 3;
 
@@ -113,14 +115,15 @@ double ImpulseLead(int order, const OrderGeometry& g) {
 
 // Samples an order's window starts before the start of the table: each order's impulse carries a
 // leading tail (its phase is turned by a constant against the sweep's), so the window begins
-// halfway back to the next earlier order's impulse, within the flat first half of its window.
+// halfway back to the next earlier order's impulse, but no further than kMostLead of its length,
+// which leaves the impulse's trailing tail some of the flat first half of the window.
 std::int64_t WindowLeadExtra(int order, const OrderGeometry& g, double window_s) {
   const double x = FrequencyFactor(order, g.ratio);
   const double own = ImpulseLead(order, g);
   if (x == 1.0 || own <= 0.0) return 0;
   const int neighbour = EarlierNeighbour(order);
   const double gap = neighbour != 0 ? ImpulseLead(neighbour, g) - own : 0.0;
-  const double lead_s = 0.5 * (gap > 0.0 ? std::min(gap, window_s) : window_s);
+  const double lead_s = std::min(0.5 * (gap > 0.0 ? gap : window_s), kMostLead * window_s);
   const double table_lead = g.pre_peak / x;
   return std::max<std::int64_t>(
       0, static_cast<std::int64_t>(std::nearbyint(lead_s * g.fs - table_lead)));
@@ -151,8 +154,8 @@ struct OrderSpectrum {
 OrderSpectrum TransformGate(const TDataMeas& time_rec, const OrderGate& gate, std::uint8_t window,
                             std::int32_t n, const AnalysisContext& context) {
   const DataArray& h = time_rec.FFields[0].Values;
-  const auto length = static_cast<std::int64_t>(std::min<std::size_t>(
-      h.size(), static_cast<std::size_t>(std::max(time_rec.FNumPoints, 0))));
+  const auto length = static_cast<std::int64_t>(
+      std::min<std::size_t>(h.size(), static_cast<std::size_t>(std::max(time_rec.FNumPoints, 0))));
   DataArray re(static_cast<std::size_t>(n), 0.0);
   DataArray im;
   const std::int64_t count = std::min<std::int64_t>(gate.count, n);
@@ -200,8 +203,8 @@ void Normalise(DataArray& values, const DataArray& fundamental, double x, double
   for (std::int64_t i = 0; i < bins; ++i) {
     double& v = values[static_cast<std::size_t>(i)];
     if (settings.compensate_for_response) {
-      const double scaled = x >= 1.0 ? x * static_cast<double>(i)
-                                     : x * static_cast<double>(i) / std::sqrt(ratio);
+      const double scaled =
+          x >= 1.0 ? x * static_cast<double>(i) : x * static_cast<double>(i) / std::sqrt(ratio);
       const auto j = static_cast<std::int64_t>(std::nearbyint(scaled));
       if (j >= 0 && j < bins) {
         v *= Guarded(fundamental[static_cast<std::size_t>(i)],
@@ -358,8 +361,8 @@ std::int32_t DeconvolveDistortionPass(TDataMeas& pass, const SweepReference& swe
   DataArray im;
   if (pass.FNumFields > 0) {
     const DataArray& a = pass.FFields[0].Values;
-    const std::size_t points = std::min(
-        {a.size(), re.size(), static_cast<std::size_t>(std::max(pass.FNumPoints, 0))});
+    const std::size_t points =
+        std::min({a.size(), re.size(), static_cast<std::size_t>(std::max(pass.FNumPoints, 0))});
     std::copy_n(a.begin(), points, re.begin());
   }
   ForwardFFT(re, im);
@@ -477,8 +480,7 @@ void AnalyseDistortion(const TDataMeas& time_rec, TDataMeas& freq_rec,
     const int order = orders[s];
     const double x = FrequencyFactor(order, settings.frequency_ratio);
     const OrderGate gate = GateOf(order, g, analysis_start, length);
-    DataArray values =
-        TransformGate(time_rec, gate, window, n, context).magnitude;
+    DataArray values = TransformGate(time_rec, gate, window, n, context).magnitude;
     if (x != 1.0) values = RemapToSweptFrequency(values, x);
     if (x != 1.0) Normalise(values, response, x, settings.frequency_ratio, settings);
     if (gate.count == 0) std::fill(values.begin(), values.end(), 0.0);

@@ -19,11 +19,11 @@ enum class DistortionKind { kHarmonic, kIntermodulation };
 
 // What the orders' tables need of the sweep and of the pass's impulse.
 struct OrderGeometry {
-  double fs = 48000.0;            // record rate
-  double log_constant = 0.0;      // K, seconds
-  double ratio = 0.925;           // r
-  std::int32_t pre_peak = 0;      // P: samples of the linear impulse before its peak
-  double analysis_window_s = 0.0; // the time record's analysis window length
+  double fs = 48000.0;             // record rate
+  double log_constant = 0.0;       // K, seconds
+  double ratio = 0.925;            // r
+  std::int32_t pre_peak = 0;       // P: samples of the linear impulse before its peak
+  double analysis_window_s = 0.0;  // the time record's analysis window length
   bool maximize_windowing = true;
 };
 
@@ -54,8 +54,8 @@ struct DistortionAnalysisInput {
   const SweepReference* sweep = nullptr;
   DistortionKind kind = DistortionKind::kHarmonic;
   DistortionSettings settings;
-  std::uint8_t window = 3;       // the acquisition's window code
-  std::int32_t pre_peak = 0;     // P of the pass
+  std::uint8_t window = 3;    // the acquisition's window code
+  std::int32_t pre_peak = 0;  // P of the pass
 };
 
 // The frequency record of one pass from its impulse train (time_rec as DeconvolveDistortionPass
