@@ -455,9 +455,12 @@ void AnalyseDistortion(const TDataMeas& time_rec, TDataMeas& freq_rec,
   DataArray& frequency = freq_rec.FFields[0].Values;
   for (std::size_t k = 0; k < bins; ++k) frequency[k] = fs * static_cast<double>(k) / n;
 
-  const double fundamental_window_s = OrderWindowLength(1, g);
+  // The linear response is order 1, or -1 among the intermodulation orders, whose window is the
+  // spacing of the pair's two impulses.
+  const int linear = input.kind == DistortionKind::kHarmonic ? 1 : -1;
+  const double fundamental_window_s = OrderWindowLength(linear, g);
   OrderSpectrum fundamental =
-      TransformGate(time_rec, GateOf(1, g, analysis_start, length), window, n, context);
+      TransformGate(time_rec, GateOf(linear, g, analysis_start, length), window, n, context);
   freq_rec.FFields[1].Values = fundamental.magnitude;
   freq_rec.FFields[2].Values = std::move(fundamental.phase_deg);
   const DataArray& response = freq_rec.FFields[1].Values;
