@@ -289,17 +289,22 @@ TEST(ChirpDistortionTest, DenormalizedOrdersAreInTheFundamentalsUnits) {
 // A linear loop: every order, the total and the weighted total lie far below the fundamental,
 // and the record is laid out as the plot and the files expect.
 TEST(ChirpDistortionTest, ALinearLoopShowsNoDistortion) {
+  for (const AcqType acq_type : {AcqType::Intermodulation, AcqType::HarmonicDistortion}) {
+    SCOPED_TRACE(ToInt(acq_type));
+    const Measured m = Measure(kBenchHead, Measurement{.acq_type = acq_type});
+    const TDataMeas& f = m.freq;
+    ASSERT_EQ(f.FSliceCount, 10);
+    for (int slice = 1; slice <= 9; ++slice) {
+      SCOPED_TRACE(slice);
+      const double top =
+          0.45 * kFs / std::max(f.FSliceValues[static_cast<std::size_t>(slice)], 1.0);
+      const CurveError e = Compare(f, slice, 100, top, [](double) { return 1.0; });
+      EXPECT_LT(e.worst_db, -100.0) << "at " << e.at_hz << " Hz";
+    }
+    EXPECT_LT(Compare(f, -1, 100, 0.45 * kFs, [](double) { return 1.0; }).worst_db, -100.0);
+  }
   const Measured m = Measure(kBenchHead, Measurement{});
   const TDataMeas& f = m.freq;
-  ASSERT_EQ(f.FSliceCount, 10);
-  for (int slice = 1; slice <= 9; ++slice) {
-    SCOPED_TRACE(slice);
-    const double order = std::max(slice, 1);
-    const CurveError e = Compare(f, slice, 100, 0.45 * kFs / order, [](double) { return 1.0; });
-    EXPECT_LT(e.worst_db, -100.0) << "at " << e.at_hz << " Hz";
-  }
-  EXPECT_LT(Compare(f, -1, 100, 0.45 * kFs, [](double) { return 1.0; }).worst_db, -100.0);
-
   EXPECT_EQ(f.FDataType, kFrequencyResponse);
   EXPECT_EQ(f.FPlotKind, 6);
   EXPECT_EQ(f.FTitle, "Response and Distortion");

@@ -141,8 +141,13 @@ OrderGate GateOf(int order, const OrderGeometry& g, std::int32_t analysis_start,
   std::int64_t start = -static_cast<std::int64_t>(std::nearbyint(OrderTimeOffset(order, g) * g.fs));
   if (!g.maximize_windowing) start += analysis_start;
   start -= WindowLeadExtra(order, g, w);
-  const auto count = static_cast<std::int64_t>(std::nearbyint(g.fs * w));
-  return {Wrap(start, length), std::clamp<std::int64_t>(count, 0, length)};
+  start = Wrap(start, length);
+  std::int64_t count = std::clamp<std::int64_t>(std::nearbyint(g.fs * w), 0, length);
+  // An order before the linear impulse ends with the record at the latest: past its end lies the
+  // linear impulse itself. (With a short sweep the window of 2f1 - f2 vanishes, and the next
+  // order's reaches up to the linear impulse.)
+  if (OrderTimeOffset(order, g) > 0.0) count = std::min(count, length - start);
+  return {start, count};
 }
 
 struct OrderSpectrum {
