@@ -277,6 +277,10 @@ void LabelResult(TDataMeas& freq_rec, const TDataMeas& time_rec, DistortionKind 
   freq_rec.FWindowType = window;
   freq_rec.FDelayA = freq_rec.FDelayB = 0.0;
   freq_rec.FChanged = 1;
+  // The response, and beside it the weighted total, which the plot draws on the response's scale
+  // (de-normalized) or on the relative one.
+  freq_rec.FTraceA = 1;
+  freq_rec.FTraceB = 3;
   const TFieldType& source = time_rec.FFields[0];
   TFieldType& frequency = freq_rec.FFields[0];
   frequency.Name = "Frequency";
