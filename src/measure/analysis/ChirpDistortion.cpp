@@ -23,23 +23,16 @@ constexpr double kNoSweepEnergy = 1e-18;
 // The linear impulse starts where 10 samples in a row stay within 5 % of its peak.
 constexpr int kQuietRun = 10;
 constexpr double kQuietFraction = 0.05;
-// The record's last 3 ms, just before the linear impulse, hold its pre-ringing, not distortion.
-constexpr double kCutSeconds = 0.003;
 // The highest frequency a total counts, as a share of the rate.
 constexpr double kTotalTop = 0.485;
 // The highest computed frequency, as a share of the rate.
 constexpr double kTopFrequency = 0.499;
-// The most of its window an order's window may begin before its impulse.
-constexpr double kMostLead = 0.35;
 // A window index that is not a half window is replaced by the half Blackman-Harris.
 constexpr std::uint8_t kDefaultHalfWindow = 3;
 
 std::int32_t CutLength(std::int32_t n, double fs) {
-  return std::max<std::int32_t>(n - static_cast<std::int32_t>(std::nearbyint(kCutSeconds * fs)), 1);
-}
-
-std::int64_t Wrap(std::int64_t index, std::int64_t length) {
-  return ((index % length) + length) % length;
+  return std::max<std::int32_t>(
+      n - static_cast<std::int32_t>(std::nearbyint(kImpulseTrainCut * fs)), 1);
 }
 
 // Type 17's peak: the earlier of the pair's two linear impulses, D apart. A scan keeps the
@@ -88,66 +81,11 @@ std::int64_t ImpulseStart(const DataArray& h, std::size_t peak) {
   const double limit = kQuietFraction * std::fabs(h[peak]);
   int quiet = 0;
   for (std::int64_t step = 1; step < n; ++step) {
-    const std::int64_t j = Wrap(static_cast<std::int64_t>(peak) - step, n);
+    const std::int64_t j = WrapIndex(static_cast<std::int64_t>(peak) - step, n);
     quiet = std::fabs(h[static_cast<std::size_t>(j)]) <= limit ? quiet + 1 : 0;
     if (quiet == kQuietRun) return j;
   }
   return static_cast<std::int64_t>(peak);
-}
-
-bool IsIntermodulation(int order) { return order < 0; }
-
-// The order whose impulse lies next before this one's in the same family; 0 for none.
-int EarlierNeighbour(int order) {
-  if (order >= 2) return order + 1;
-  const int q = -order;
-  if (q % 2 == 1) return -(q + 2);
-  return q > 2 ? -(q - 2) : 0;
-}
-
-// Seconds before the linear impulse at which order a's impulse peaks (negative: after it).
-double ImpulseLead(int order, const OrderGeometry& g) {
-  const double x = FrequencyFactor(order, g.ratio);
-  if (x == 1.0) return 0.0;
-  const double t = std::log(x) * g.log_constant;
-  return IsIntermodulation(order) ? -t : t;
-}
-
-// Samples an order's window starts before the start of the table: each order's impulse carries a
-// leading tail (its phase is turned by a constant against the sweep's), so the window begins
-// halfway back to the next earlier order's impulse, but no further than kMostLead of its length,
-// which leaves the impulse's trailing tail some of the flat first half of the window.
-std::int64_t WindowLeadExtra(int order, const OrderGeometry& g, double window_s) {
-  const double x = FrequencyFactor(order, g.ratio);
-  const double own = ImpulseLead(order, g);
-  if (x == 1.0 || own <= 0.0) return 0;
-  const int neighbour = EarlierNeighbour(order);
-  const double gap = neighbour != 0 ? ImpulseLead(neighbour, g) - own : 0.0;
-  const double lead_s = std::min(0.5 * (gap > 0.0 ? gap : window_s), kMostLead * window_s);
-  const double table_lead = g.pre_peak / x;
-  return std::max<std::int64_t>(
-      0, static_cast<std::int64_t>(std::nearbyint(lead_s * g.fs - table_lead)));
-}
-
-// Where an order's window starts in a record of `length` samples, and how long it is.
-struct OrderGate {
-  std::int64_t start = 0;
-  std::int64_t count = 0;
-};
-
-OrderGate GateOf(int order, const OrderGeometry& g, std::int32_t analysis_start,
-                 std::int64_t length) {
-  const double w = OrderWindowLength(order, g);
-  std::int64_t start = -static_cast<std::int64_t>(std::nearbyint(OrderTimeOffset(order, g) * g.fs));
-  if (!g.maximize_windowing) start += analysis_start;
-  start -= WindowLeadExtra(order, g, w);
-  start = Wrap(start, length);
-  std::int64_t count = std::clamp<std::int64_t>(std::nearbyint(g.fs * w), 0, length);
-  // An order before the linear impulse ends with the record at the latest: past its end lies the
-  // linear impulse itself. (With a short sweep the window of 2f1 - f2 vanishes, and the next
-  // order's reaches up to the linear impulse.)
-  if (OrderTimeOffset(order, g) > 0.0) count = std::min(count, length - start);
-  return {start, count};
 }
 
 struct OrderSpectrum {
@@ -165,7 +103,7 @@ OrderSpectrum TransformGate(const TDataMeas& time_rec, const OrderGate& gate, st
   DataArray im;
   const std::int64_t count = std::min<std::int64_t>(gate.count, n);
   for (std::int64_t i = 0; i < count && length > 0; ++i) {
-    const double sample = h[static_cast<std::size_t>(Wrap(gate.start + i, length))];
+    const double sample = h[static_cast<std::size_t>(WrapIndex(gate.start + i, length))];
     re[static_cast<std::size_t>(i)] = sample * GateWeight(window, i, count - 1, 1.0);
   }
   ForwardFFT(re, im);
@@ -317,50 +255,6 @@ void LabelResult(TDataMeas& freq_rec, const TDataMeas& time_rec, DistortionKind 
 
 }  // namespace
 
-double FrequencyFactor(int order, double ratio) {
-  if (order >= 0) return order >= 2 && order <= 50 ? order : 1.0;
-  if (order < -50 || order == -1) return 1.0;
-  const int q = -order;
-  if (q % 2 == 0) return (1.0 / ratio - 1.0) * (q / 2.0);
-  return (order * (1.0 - ratio) + (ratio + 1.0)) / (2.0 * ratio);
-}
-
-double OrderTimeOffset(int order, const OrderGeometry& g) {
-  const double x = FrequencyFactor(order, g.ratio);
-  if (x == 1.0) return 0.0;
-  double t = ImpulseLead(order, g);
-  if (t > 0.0) t -= kCutSeconds + (g.pre_peak - g.pre_peak / x) / g.fs;
-  return t;
-}
-
-double OrderWindowLength(int order, const OrderGeometry& g) {
-  const double k = g.log_constant;
-  double w = 0.0;
-  if (order == 1) {
-    w = g.analysis_window_s;
-  } else if (order >= 2) {
-    w = order == 2 ? k * std::log(2.0) : k * (std::log(order) - std::log(order - 1.0));
-  } else if (order == -1) {
-    w = k * std::log(1.0 / g.ratio);
-  } else {
-    const int q = -order;
-    const double r = g.ratio;
-    if (q % 2 == 0) {
-      w = k * std::log(2.0 / q + 1.0);
-    } else {
-      const double rho = (r + q * (r - 1.0) + 1.0) / (r + (q - 2) * (r - 1.0) + 1.0);
-      w = rho <= 1e-15 ? 0.0 : -k * std::log(rho);
-    }
-  }
-  if (!g.maximize_windowing) w = std::min(w, g.analysis_window_s);
-  if (order == 2 || order == -3) w -= kCutSeconds;
-  return std::max(w, 0.0);
-}
-
-std::int32_t PairSpacing(double fs, double ratio, double log_constant) {
-  return static_cast<std::int32_t>(std::nearbyint(fs * -std::log(ratio) * log_constant));
-}
-
 std::int32_t DeconvolveDistortionPass(TDataMeas& pass, const SweepReference& sweep,
                                       DistortionKind kind, double ratio) {
   const std::int32_t n = sweep.capture_length;
@@ -394,7 +288,8 @@ std::int32_t DeconvolveDistortionPass(TDataMeas& pass, const SweepReference& swe
                                ? LargestPeak(re)
                                : PairPeak(re, PairSpacing(fs, ratio, sweep.log_constant));
   const std::int64_t start = ImpulseStart(re, peak);
-  const auto pre_peak = static_cast<std::int32_t>(Wrap(static_cast<std::int64_t>(peak) - start, n));
+  const auto pre_peak =
+      static_cast<std::int32_t>(WrapIndex(static_cast<std::int64_t>(peak) - start, n));
   std::rotate(re.begin(), re.begin() + start, re.end());
   const std::int32_t length = CutLength(n, fs);
   re.resize(static_cast<std::size_t>(length));
@@ -432,7 +327,7 @@ void LimitDistortionWindow(TDataMeas& time_rec, const SweepReference& sweep, Dis
                           .pre_peak = pre_peak,
                           .analysis_window_s = length / fs,
                           .maximize_windowing = true};
-    const OrderGate highest = GateOf(std::max(settings.max_order, 2), g, 0, length);
+    const OrderGate highest = OrderGateOf(std::max(settings.max_order, 2), g, 0, length);
     if (highest.start > 0) end = highest.start - 1;
   }
   time_rec.FWinStart = 0;
@@ -469,7 +364,7 @@ void AnalyseDistortion(const TDataMeas& time_rec, TDataMeas& freq_rec,
   const int linear = input.kind == DistortionKind::kHarmonic ? 1 : -1;
   const double fundamental_window_s = OrderWindowLength(linear, g);
   OrderSpectrum fundamental =
-      TransformGate(time_rec, GateOf(linear, g, analysis_start, length), window, n, context);
+      TransformGate(time_rec, OrderGateOf(linear, g, analysis_start, length), window, n, context);
   freq_rec.FFields[1].Values = fundamental.magnitude;
   freq_rec.FFields[2].Values = std::move(fundamental.phase_deg);
   const DataArray& response = freq_rec.FFields[1].Values;
@@ -491,7 +386,7 @@ void AnalyseDistortion(const TDataMeas& time_rec, TDataMeas& freq_rec,
   for (std::size_t s = 0; s < orders.size(); ++s) {
     const int order = orders[s];
     const double x = FrequencyFactor(order, settings.frequency_ratio);
-    const OrderGate gate = GateOf(order, g, analysis_start, length);
+    const OrderGate gate = OrderGateOf(order, g, analysis_start, length);
     DataArray values = TransformGate(time_rec, gate, window, n, context).magnitude;
     if (x != 1.0) values = RemapToSweptFrequency(values, x);
     if (x != 1.0) Normalise(values, response, x, settings.frequency_ratio, settings);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "measure/analysis/ChirpDeconvolution.h"
+#include "measure/analysis/DistortionOrders.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
 #include "stimulus/CfgStim.h"
@@ -12,30 +13,8 @@ namespace vireon {
 // Harmonic and intermodulation distortion from one logarithmic sweep: dividing the recording by
 // the sweep's spectrum turns the device's response into a train of impulses, the linear one and,
 // at fixed times before it, one per distortion order; each is cut out and transformed.
-// Orders are numbered a: 1 the linear response, a ≥ 2 the harmonic a, a ≤ -2 the intermodulation
-// order |a|.
 
 enum class DistortionKind { kHarmonic, kIntermodulation };
-
-// What the orders' tables need of the sweep and of the pass's impulse.
-struct OrderGeometry {
-  double fs = 48000.0;             // record rate
-  double log_constant = 0.0;       // K, seconds
-  double ratio = 0.925;            // r
-  std::int32_t pre_peak = 0;       // P: samples of the linear impulse before its peak
-  double analysis_window_s = 0.0;  // the time record's analysis window length
-  bool maximize_windowing = true;
-};
-
-// x(a): the frequency, as a multiple of the swept one, at which order a appears.
-double FrequencyFactor(int order, double ratio);
-// t(a): seconds before the linear impulse at which order a's window begins.
-double OrderTimeOffset(int order, const OrderGeometry& geometry);
-// w(a): seconds of order a's window.
-double OrderWindowLength(int order, const OrderGeometry& geometry);
-
-// Samples between the two linear impulses of the intermodulation stimulus's pair of sweeps.
-std::int32_t PairSpacing(double fs, double ratio, double log_constant);
 
 // Channel A of a pass deconvolved by the sweep into its impulse train, rotated so that the linear
 // impulse's start S lies at 0, and cut 3 ms short (ending at (N' - 1)/fs): the pass becomes that
