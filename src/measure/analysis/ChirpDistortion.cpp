@@ -4,7 +4,6 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,10 @@ std::int32_t CutLength(std::int32_t n, double fs) {
       n - static_cast<std::int32_t>(std::nearbyint(kImpulseTrainCut * fs)), 1);
 }
 
-// Type 17's peak: the earlier of the pair's two linear impulses, D apart. A scan keeps the
-// running maximum; from 0.75·D past it, it looks for a second maximum no larger than twice the
-// first (a larger one starts the search again there). A second maximum more than 1.5·D after
-// the first means the first was the pair's later impulse wrapped round to the record's start.
+// The intermodulation type's peak: the earlier of the pair's two linear impulses, D apart. A scan
+// keeps the running maximum; from 0.75·D past it, it looks for a second maximum no larger than
+// twice the first (a larger one starts the search again there). A second maximum more than 1.5·D
+// after the first means the first was the pair's later impulse wrapped round to the record's start.
 std::size_t PairPeak(const DataArray& h, double spacing) {
   std::size_t first = 0;
   double first_value = std::fabs(h[0]);
@@ -93,7 +92,8 @@ struct OrderSpectrum {
   DataArray phase_deg;
 };
 
-// Steps 1 to 4 of an order: gate, window, transform, microphone correction, magnitude and phase.
+// An order's spectrum: gated, windowed, transformed and corrected for a microphone, as magnitude
+// and phase (bin 0 takes bin 1's real part: the sweep has no energy at DC).
 OrderSpectrum TransformGate(const TDataMeas& time_rec, const OrderGate& gate, std::uint8_t window,
                             std::int32_t n, const AnalysisContext& context) {
   const DataArray& h = time_rec.FFields[0].Values;
@@ -138,8 +138,8 @@ DataArray RemapToSweptFrequency(const DataArray& magnitude, double x) {
 // a / b, kept finite: SafeDiv takes the divisor first.
 double Guarded(double a, double b) { return SafeDiv(b, a); }
 
-// Steps 6 and 7: relative to the fundamental's response at the order's own frequency, and
-// without "De-Normalize" relative to the fundamental in the same bin.
+// With "Compensate For Resp" relative to the fundamental's response at the order's own
+// frequency, and without "De-Normalize" relative to the fundamental in the same bin.
 void Normalise(DataArray& values, const DataArray& fundamental, double x, double ratio,
                const DistortionSettings& settings) {
   const auto bins = static_cast<std::int64_t>(values.size());
