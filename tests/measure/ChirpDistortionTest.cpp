@@ -41,11 +41,12 @@ struct Measurement {
   AcqType acq_type = AcqType::HarmonicDistortion;
   DistortionSettings settings{.denormalize = false};
   double chirp_seconds = 0.2;
+  int rate = ControllerRig::kRate;
   bool shelf_microphone = false;  // the shelf's correction file loaded for microphone 1
 };
 
 Measured Measure(const std::string& bench, const Measurement& run) {
-  ControllerRig rig(bench);
+  ControllerRig rig(bench, run.rate);
   rig.stimulus.distortion = run.settings;
   rig.stimulus.chirp.time_length_s = run.chirp_seconds;
   MeasurementController& controller = rig.controller();
@@ -213,6 +214,26 @@ TEST(ChirpDistortionTest, HarmonicsOfAPolynomialReadTheirClosedForms) {
     const double truth = c.slice == 2 ? c.cubic.Hd2() : c.cubic.Hd3();
     EXPECT_WITHIN_DB(Compare(m.freq, c.slice, c.f_lo, c.f_hi, [&](double) { return truth; }),
                      c.tolerance_db);
+  }
+}
+
+// Other rates and a longer sweep: a 1 s sweep's longer windows hold the impulses' tails down to
+// 50 Hz.
+TEST(ChirpDistortionTest, HarmonicsAtOtherRatesAndSweepLengths) {
+  const Cubic cubic{.c2 = 0.02, .c3 = 0.04};
+  struct Case {
+    int rate;
+    double chirp_seconds;
+    double f_lo;
+  };
+  for (const Case& c : {Case{44100, 0.2, 200}, Case{96000, 1.0, 50}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.chirp_seconds) + " s");
+    const Measured m =
+        Measure(cubic.Bench(), Measurement{.chirp_seconds = c.chirp_seconds, .rate = c.rate});
+    EXPECT_WITHIN_DB(
+        Compare(m.freq, 2, c.f_lo, 0.3 * c.rate / 2, [&](double) { return cubic.Hd2(); }), 0.35);
+    EXPECT_WITHIN_DB(
+        Compare(m.freq, 3, c.f_lo, 0.3 * c.rate / 3, [&](double) { return cubic.Hd3(); }), 0.35);
   }
 }
 
