@@ -376,6 +376,23 @@ TEST(ChirpDistortionTest, IntermodulationOfAPolynomialReadsItsClosedForms) {
                             [](double v) { return v == 0; }));
   }
   {
+    SCOPED_TRACE("difference tone through a high-pass");
+    // The difference tone lies at x·f = (1/r − 1)·f, between bins: the high-pass after the
+    // polynomial shapes it there and the fundamental at f.
+    const Cubic cubic{.c2 = 0.02};
+    const auto highpass = [](double f) {
+      return static_cast<double>(std::abs(Butterworth(true, 2, 500, f, kFs)));
+    };
+    Measurement run{.acq_type = AcqType::Intermodulation};
+    run.settings.compensate_for_response = false;
+    const Measured m = Measure(cubic.Bench("Filter=highpass 2 500\n"), run);
+    const double x = 1 / 0.925 - 1;
+    EXPECT_WITHIN_DB(
+        Compare(m.freq, 2, 4000, 11000,
+                [&](double f) { return cubic.Im2(a) * highpass(x * f) / highpass(f); }),
+        0.3);
+  }
+  {
     SCOPED_TRACE("2f1 - f2");
     // 2f1 − f2 lies K·ln(1/(2 − 1/r)) before the linear impulse: over 3 ms from a 1 s sweep.
     const Cubic cubic{.c3 = 0.04};
