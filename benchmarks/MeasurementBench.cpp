@@ -216,6 +216,36 @@ void BM_ChirpImpedancePass(benchmark::State& state) {
 }
 BENCHMARK(BM_ChirpImpedancePass)->Unit(benchmark::kMillisecond);
 
+// One pass of the chirp harmonic distortion at 65536 points with 9 orders: the deconvolution, the
+// impulse train's record, and each order gated, transformed, re-mapped and normalised, with the
+// totals. A 0.2 s sweep through a squaring and cubing device. Target: under 50 ms.
+void BM_ChirpHarmonicDistortionPass(benchmark::State& state) {
+  AnalysisSetup setup;
+  setup.stim_code = StimCode::ChirpResync;
+  setup.acq_type = AcqType::HarmonicDistortion;
+  setup.record_rate = setup.play_rate = kRate;
+  setup.asynchronous = true;
+  setup.sweep = MakeSweepReference(0.2, kRate, kRate, kFftSize, false);
+  setup.distortion.max_order = 9;
+  RunningAnalysis analysis(setup);
+  TDataMeas pass;
+  pass.FNumFields = 2;
+  pass.FNumPoints = setup.sweep->capture_length;
+  pass.FSampleRate = kRate;
+  pass.AllocColumns();
+  for (std::size_t i = 0; i < setup.sweep->sweep.size(); ++i) {
+    const double x = 0.5 * setup.sweep->sweep[i];
+    pass.FFields[0].Values[i + 300] = x + 0.01 * x * x + 0.02 * x * x * x;
+  }
+  for (auto _ : state) {
+    analysis.Analyse(pass);
+    benchmark::DoNotOptimize(analysis.freq_rec.FNumPoints);
+  }
+  state.counters["points"] = analysis.freq_rec.FNumPoints;
+  state.counters["orders"] = analysis.freq_rec.FSliceCount - 1;
+}
+BENCHMARK(BM_ChirpHarmonicDistortionPass)->Unit(benchmark::kMillisecond);
+
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {

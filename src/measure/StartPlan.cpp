@@ -188,6 +188,7 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
   selection.gains.output2 = devices.gain2;
   selection.polarity_inverted = devices.play_cal.inverts;
   selection.async_chirp_delay = output_latency + input_latency + play_block / 2;
+  selection.imd_frequency_ratio = inputs.stimulus.distortion.frequency_ratio;
 
   if (type.kind == GeneratorKind::kChirp) {
     OrderChirpLimits(inputs.stimulus.chirp);
@@ -211,6 +212,17 @@ std::optional<StartPlan> PlanStartOn(const StartPlanInputs& inputs, const PlanDe
       setup.impedance.sweep_hz = std::pair(sweep.start_hz, sweep.stop_hz);
     }
     if (TakesChirpCaptureLength(inputs.acq_type)) acquisition.acq_size = length;
+    if (FactsOf(inputs.acq_type).acq_class == AcqClass::kDistortion) {
+      try {
+        setup.sweep = MakeSweepReference(inputs.stimulus.chirp.time_length_s, setup.play_rate,
+                                         setup.record_rate, std::max(acquisition.fft_size, played),
+                                         inputs.acq_type == AcqType::Intermodulation);
+      } catch (const VireonError& error) {
+        show_message(error.what());
+        return std::nullopt;
+      }
+      setup.distortion = inputs.stimulus.distortion;
+    }
   }
 
   if (IsMls(type.kind)) {

@@ -61,6 +61,11 @@ void BindStimulusSettings(ConfigBindings& software, StimulusSettings& s) {
 
   software.Bind("V2 Parameters", "OutputEnabled1", s.output1_enabled);
   software.Bind("V2 Parameters", "OutputEnabled2", s.output2_enabled);
+  software.Bind("V2 Parameters", "FreqRatio", s.distortion.frequency_ratio, 0.81, 0.99);
+  software.Bind("V2 Parameters", "MaxDistOrder", s.distortion.max_order, 3, 30);
+  software.Bind("V2 Parameters", "CompensateForResp", s.distortion.compensate_for_response);
+  software.Bind("V2 Parameters", "DenormalizeDist", s.distortion.denormalize);
+  software.Bind("V2 Parameters", "MaxWindow", s.distortion.maximize_windowing);
   software.Bind("V2 Parameters", "InterSilence", s.inter_silence_s, 0.00005, 8.0);
 
   software.Bind("WaveletBurst", "WaveletLength", s.wavelet.cycles, 2.0, 100.0);

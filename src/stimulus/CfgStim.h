@@ -18,6 +18,16 @@ struct ChirpSettings {
   double output2_lowpass_hz = 1000.0;  // "ChirpLPFfreq"
 };
 
+// The chirp distortion acquisitions' settings ("Freq.Resp and Harmonic Dist.", "Freq.Resp and
+// IMD").
+struct DistortionSettings {
+  int max_order = 9;                    // "MaxDistOrder": M, the highest order shown
+  double frequency_ratio = 0.925;       // "FreqRatio": r, the lower tone over the upper
+  bool compensate_for_response = true;  // "CompensateForResp": "Compensate For Resp"
+  bool denormalize = true;              // "DenormalizeDist": "De-Normalize"
+  bool maximize_windowing = true;       // "MaxWindow": "Maximize Windowing"
+};
+
 // "Apply Envelope" of tone bursts.
 enum class EnvelopeKind { kNone = 0, kRaisedCosine = 1, kCosineSquared = 2, kCustom = 3 };
 struct EnvelopeSettings {
@@ -34,6 +44,7 @@ struct WaveletBurstSettings {
 
 struct StimulusSettings {
   ChirpSettings chirp;
+  DistortionSettings distortion;
   EnvelopeSettings envelope;
   WaveletBurstSettings wavelet;
   SteppedToneSettings stepped;

@@ -49,6 +49,20 @@ run_cli(0 measure --stimulus 14 --acq 4 --avg 2 --out noise.vr2)
 file(SHA256 "${WORK}/noise.vr2" second)
 expect_equal("${first}" "${second}" "checksums of two identical runs")
 
+# Harmonic distortion of a squaring bench in one pass: every order is a slice headed by its
+# order (slice 1 the total, slice 0 empty), each the order's level relative to the fundamental.
+# At 3 kHz (bin 2048 of 32768) the second harmonic is c2·A/2 = 0.02 × 0.98901 / 2 within 0.3 dB.
+file(WRITE "${WORK}/square.ini" "[Card]\nLatency=300\n[Input1]\nGain=0.5\nPolynomial=0 1 0.02\n")
+run_cli(0 measure --stimulus 0 --acq 16 --bench square.ini
+        --set "V2 Parameters/DenormalizeDist=0" --out distortion.vr2)
+run_cli(0 dump distortion.vr2 --slices)
+string(REGEX MATCH "^[^\n]*" header "${output}")
+expect_equal("${header}" "Frequency,0,1,2,3,4,5,6,7,8,9" "header of the slices")
+string(REGEX MATCH "\n3000,0,[^,]+,([^,]+)," row "${output}")
+if(NOT row OR CMAKE_MATCH_1 LESS 0.009561 OR CMAKE_MATCH_1 GREATER 0.010230)
+  message(FATAL_ERROR "second harmonic at 3 kHz: '${CMAKE_MATCH_1}'")
+endif()
+
 # Usage errors: a pair the compatibility rule refuses, and averaging targets with "Decay".
 run_cli(2 measure --stimulus 17 --acq 8 --out refused.vr2)
 run_cli(2 measure --stimulus 14 --acq 4 --set AcqMode4/AverageType=4 --out decay.vr2)

@@ -21,6 +21,7 @@
 #include "record/FftWindows.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/tones/ToneSet.h"
+#include "support/FilterTruth.h"
 
 namespace vireon {
 namespace {
@@ -39,19 +40,6 @@ constexpr double kProbeScale = 1.0;           // input 2: V per count
 constexpr long double kScaleRatio = static_cast<long double>(kMicrophoneScale) / kProbeScale;
 
 // ---- The benches' filters in closed form, at the record rate ----
-
-// Butterworth of any order by the bilinear transform prewarped at the cutoff: the analog
-// prototype 1/∏(s − p_k), p_k = e^{iπ(2k+n−1)/2n}, at s = i·x (lowpass) or 1/(i·x) (highpass),
-// x = tan(πf/fs)/tan(πfc/fs).
-Complex Butterworth(bool highpass, int order, double fc, double f, double fs = kFs) {
-  const long double x = std::tan(kPi * f / fs) / std::tan(kPi * fc / fs);
-  const Complex s = highpass ? Complex(0, -1.0L / x) : Complex(0, x);
-  Complex h = 1;
-  for (int k = 1; k <= order; ++k) {
-    h /= s - std::polar(1.0L, kPi * (2 * k + order - 1) / (2 * order));
-  }
-  return h;
-}
 
 // The audio-EQ-cookbook peaking biquad on the unit circle.
 Complex Peak(double f0, double db, double q, double f) {
@@ -76,12 +64,13 @@ struct FilterCase {
 };
 
 const FilterCase kFilterCases[] = {
-    {"lowpass 2 2000", [](double f) { return Butterworth(false, 2, 2000, f); }, 0.1, 0.5},
-    {"highpass 3 150", [](double f) { return Butterworth(true, 3, 150, f); }, 1e-4, 1e-3},
+    {"lowpass 2 2000", [](double f) { return Butterworth(false, 2, 2000, f, kFs); }, 0.1, 0.5},
+    {"highpass 3 150", [](double f) { return Butterworth(true, 3, 150, f, kFs); }, 1e-4, 1e-3},
     {"peak 1000 6 2", [](double f) { return Peak(1000, 6, 2, f); }, 0.1, 0.5},
     {"highpass 2 45; peak 2500 3 2; lowpass 4 12000",
      [](double f) {
-       return Butterworth(true, 2, 45, f) * Peak(2500, 3, 2, f) * Butterworth(false, 4, 12000, f);
+       return Butterworth(true, 2, 45, f, kFs) * Peak(2500, 3, 2, f) *
+              Butterworth(false, 4, 12000, f, kFs);
      },
      1e-4, 1e-3},
 };
@@ -476,7 +465,9 @@ void MeasureResyncResponse(const std::string& bench, const ResyncRun& run, bool 
 // and that is the filter's.
 TEST(BenchTruthTest, OverAWireTheIdealAndTheReferenceNormalisationsAgree) {
   const std::string bench = "[Input1]\nFilter=highpass 2 100\nGain=0.5\n[Input2]\nSource=Output1\n";
-  const auto filter = [](double f) { return Butterworth(true, 2, 100, f) * 0.5L * kScaleRatio; };
+  const auto filter = [](double f) {
+    return Butterworth(true, 2, 100, f, kFs) * 0.5L * kScaleRatio;
+  };
   for (const ResyncRun& run : kResyncRuns) {
     SCOPED_TRACE(Describe(run));
     TDataMeas ideal;
@@ -511,7 +502,7 @@ TEST(BenchTruthTest, OverALoopbackThatIsNoWireTheIdealNormalisationReadsInputOne
       "[Input1]\nFilter=highpass 2 100\nGain=0.5\n"
       "[Input2]\nSource=Output1\nFilter=peak 3000 6 1\nGain=0.25\nDelay=3\n";
   const auto input1 = [](double f) {
-    return Butterworth(true, 2, 100, f) * 0.5L * kScaleRatio *
+    return Butterworth(true, 2, 100, f, kFs) * 0.5L * kScaleRatio *
            std::polar(1.0L, 2 * kPi * f * 3 / kFs);
   };
   const auto ratio = [&input1](double f) { return input1(f) / (Peak(3000, 6, 1, f) * 0.25L); };

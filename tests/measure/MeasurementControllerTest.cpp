@@ -172,12 +172,12 @@ TEST(MeasurementControllerTest, F12StartsOnceTwoTicksLaterAndStartWhileRunningSt
 TEST(MeasurementControllerTest, UnavailableAnalysisRefusesToStart) {
   ControllerRig rig(kWire);
   MeasurementController& controller = rig.controller();
-  controller.SelectStimulus(StimCode::ChirpResync);
-  ASSERT_TRUE(controller.SelectAcquisition(AcqType::HarmonicDistortion));
+  controller.SelectStimulus(StimCode::WaveletBurstSynchronous);
+  ASSERT_TRUE(controller.SelectAcquisition(AcqType::WaveletMaxLevel));
   controller.ClickStart();
   EXPECT_FALSE(controller.Running());
   ASSERT_EQ(rig.messages.size(), 1u);
-  EXPECT_NE(rig.messages[0].find("Freq.Resp and Harmonic Dist."), std::string::npos);
+  EXPECT_NE(rig.messages[0].find("Wavelet Max Level Cap."), std::string::npos);
 }
 
 TEST(MeasurementControllerTest, SynchronousStartNeedsAUsableRate) {

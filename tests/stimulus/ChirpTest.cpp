@@ -105,8 +105,9 @@ TEST(ChirpTest, EngineLevelsDelayAndPeriod) {
   }
 }
 
-// "Freq.Resp and IMD" plays two chirps whose instantaneous frequencies keep the ratio q: the
-// second is the first delayed by D samples, and the sweep rises by 1/q over D samples.
+// "Freq.Resp and IMD" plays two chirps whose instantaneous frequencies keep the ratio q, run
+// backwards in time: the pair p[j] = (c[j] + c[j - D]) / 2, with the sweep rising by 1/q over D
+// samples, is played as p[L + D - 1 - k], and nothing after it.
 TEST(ChirpTest, IntermodulationPairKeepsTheFrequencyRatio) {
   StimulusSelection selection = Selection(0, 24, 17);
   selection.async_chirp_delay = 0;
@@ -122,10 +123,11 @@ TEST(ChirpTest, IntermodulationPairKeepsTheFrequencyRatio) {
   const long double per_sample =
       std::log(static_cast<long double>(p.stop_hz) / p.start_hz) / p.length;
   const auto d = static_cast<std::int32_t>(std::llround(std::log(1.0L / 0.9L) / per_sample));
+  const auto chirp = [&](std::int32_t j) { return j >= 0 && j < p.length ? c[j] : 0.0; };
   for (std::int32_t k = 0; k < 2 * p.length; ++k) {
-    const double first = k < p.length ? c[k] : 0.0;
-    const double second = k >= d && k - d < p.length ? c[k - d] : 0.0;
-    ASSERT_NEAR(frames[k].left, 0.5 * 8388607 * 0.5 * 0.99 * (first + second), 0.5) << k;
+    const std::int32_t j = p.length + d - 1 - k;
+    const double pair = chirp(j) + chirp(j - d);
+    ASSERT_NEAR(frames[k].left, 0.5 * 8388607 * 0.5 * 0.99 * pair, 0.5) << k;
   }
   EXPECT_NEAR(std::exp(-d * per_sample), 0.9, 0.9 * per_sample);  // D is whole samples
 }

@@ -72,7 +72,8 @@ TEST(StimulusSettingsTest, ReadAndWrittenUnderTheirKeys) {
       "[VireonSystem]\r\nMLSLength=16384\r\nEnvelopeType=2\r\n"
       "[WaveletBurst]\r\nWaveletLength=12\r\n"
       "[Stimulus]\r\nNumberPStepFSines=2\r\nPStepFFStt0=30\r\nPStepFFStt1=40\r\nPLogF1=0\r\n"
-      "StepFSteps=7\r\nStepFUseSpec=0\r\n");
+      "StepFSteps=7\r\nStepFUseSpec=0\r\n"
+      "[V2 Parameters]\r\nFreqRatio=0.5\r\nMaxDistOrder=12\r\nDenormalizeDist=0\r\n");
   walk.Walk(ini, WalkDirection::kRead);
   EXPECT_EQ(settings.chirp.start_hz, 50.0);
   EXPECT_EQ(settings.chirp.time_length_s, 20.0);  // limited to the range
@@ -88,6 +89,10 @@ TEST(StimulusSettingsTest, ReadAndWrittenUnderTheirKeys) {
   EXPECT_EQ(settings.stepped.channel1[1].FreqStop, 20000.0);
   EXPECT_EQ(settings.stepped.steps, 7);
   EXPECT_FALSE(settings.stepped.use_spec);
+  EXPECT_EQ(settings.distortion.frequency_ratio, 0.81);  // limited to the range
+  EXPECT_EQ(settings.distortion.max_order, 12);
+  EXPECT_FALSE(settings.distortion.denormalize);
+  EXPECT_TRUE(settings.distortion.compensate_for_response);
 
   settings.inter_silence_s = 0.25;
   settings.output2_db = -12.5;
@@ -97,6 +102,7 @@ TEST(StimulusSettingsTest, ReadAndWrittenUnderTheirKeys) {
   EXPECT_EQ(saved.RawValue("Stimulus", "Q_Out_Adj"), "-12.5");
   EXPECT_EQ(saved.RawValue("Stimulus", "PStepFFStt1"), "40");
   EXPECT_EQ(saved.RawValue("Stimulus", "NumberQStepFSines"), "1");
+  EXPECT_EQ(saved.RawValue("V2 Parameters", "MaxWindow"), "1");
 }
 
 }  // namespace

@@ -226,6 +226,34 @@ TEST_F(StimWindow, ChirpFieldsStayWithinTheirRangesAndTheSampleRates) {
   EXPECT_EQ(changes_, 11);
 }
 
+// The distortion types' settings sit in the chirp panel, the frequency ratio for the
+// intermodulation type only, and keep to the configuration's ranges.
+TEST_F(StimWindow, DistortionSettingsShowForTheDistortionTypes) {
+  form_.ShowFor({.stim_code = StimCode::ChirpResync, .acq_type = AcqType::FreqRespMagPhase});
+  EXPECT_TRUE(Find<QWidget>(form_, "pnDistortion")->isHidden());
+  form_.ShowFor({.stim_code = StimCode::ChirpResync, .acq_type = AcqType::HarmonicDistortion});
+  EXPECT_FALSE(Find<QWidget>(form_, "pnDistortion")->isHidden());
+  EXPECT_TRUE(Find<QWidget>(form_, "ersFreqRatio")->isHidden());
+  form_.ShowFor({.stim_code = StimCode::ChirpResync, .acq_type = AcqType::Intermodulation});
+  EXPECT_FALSE(Find<QWidget>(form_, "ersFreqRatio")->isHidden());
+  EXPECT_EQ(Shown("ersMaxOrder"), 9);
+  EXPECT_DOUBLE_EQ(Shown("ersFreqRatio"), 0.925);
+
+  Enter("ersMaxOrder", "50");
+  EXPECT_EQ(settings_.distortion.max_order, 30);
+  Enter("ersMaxOrder", "1");
+  EXPECT_EQ(settings_.distortion.max_order, 3);
+  Enter("ersFreqRatio", "0.5");
+  EXPECT_DOUBLE_EQ(settings_.distortion.frequency_ratio, 0.81);
+  Enter("ersFreqRatio", "0.95");
+  EXPECT_DOUBLE_EQ(settings_.distortion.frequency_ratio, 0.95);
+  for (const char* box : {"cbCompensateForResp", "cbDenormalizeDist", "cbMaxWindow"}) Click(box);
+  EXPECT_FALSE(settings_.distortion.compensate_for_response);
+  EXPECT_FALSE(settings_.distortion.denormalize);
+  EXPECT_FALSE(settings_.distortion.maximize_windowing);
+  EXPECT_EQ(changes_, 7);
+}
+
 TEST_F(StimWindow, ResponseAcquisitionsShowTheFixedChirpLimits) {
   const QString hint = "Chirp freq limits cannot be selected for Impulse or Frequency Response";
   form_.ShowFor({.stim_code = StimCode::ChirpResync, .acq_type = AcqType::FreqRespMagPhase});

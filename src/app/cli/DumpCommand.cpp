@@ -16,6 +16,7 @@ namespace {
 struct DumpOptions {
   std::string file;
   bool display = false;
+  bool slices = false;
 };
 
 std::string CsvField(const std::string& text) {
@@ -33,6 +34,33 @@ void Flush(std::string& out) {
   out.clear();
 }
 
+// Column 0, then every slice in slice order headed by its slice value, the values as stored.
+int DumpSlices(const TDataMeas& record) {
+  const DataArray& x = record.FFields[0].Values;
+  const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      record.FSliceCount, 0, static_cast<std::int64_t>(record.FSlices.size())));
+  std::size_t points = std::min(x.size(), static_cast<std::size_t>(std::max(record.FNumPoints, 0)));
+  for (std::size_t s = 0; s < count; ++s) points = std::min(points, record.FSlices[s].size());
+
+  std::string out = record.FNumFields > 0 ? CsvField(BytesToUtf8(record.FFields[0].Name)) : "";
+  for (std::size_t s = 0; s < count; ++s) {
+    out += ',';
+    out += s < record.FSliceValues.size() ? FormatDouble(record.FSliceValues[s]) : "";
+  }
+  out += '\n';
+  for (std::size_t i = 0; i < points; ++i) {
+    out += FormatDouble(x[i]);
+    for (std::size_t s = 0; s < count; ++s) {
+      out += ',';
+      out += FormatDouble(record.FSlices[s][i]);
+    }
+    out += '\n';
+    if (out.size() > (1 << 16)) Flush(out);
+  }
+  Flush(out);
+  return kExitSuccess;
+}
+
 }  // namespace
 
 std::function<int()> AddDumpCommand(CLI::App& app) {
@@ -41,10 +69,13 @@ std::function<int()> AddDumpCommand(CLI::App& app) {
   command->add_option("FILE", options->file, "Data file")->required();
   command->add_flag("--display", options->display,
                     "Values as displayed: weighting and display scale applied");
+  command->add_flag("--slices", options->slices,
+                    "Column 0 and every slice, each headed by its slice value");
 
   return [command, options]() -> int {
     if (!command->parsed()) return -1;
     TDataMeas record = LoadRecordOrThrow(options->file);
+    if (options->slices) return DumpSlices(record);
     const int columns = std::clamp(record.FNumFields, 0, kMaxColumns);
     std::int32_t points = std::max(record.FNumPoints, 0);
     for (int c = 0; c < columns; ++c) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "measure/analysis/AnalysisWindow.h"
+#include "measure/analysis/ChirpDistortion.h"
 #include "measure/analysis/FrequencyAnalysis.h"
 #include "measure/analysis/MlsImpulse.h"
 #include "measure/analysis/SpectrumHold.h"
@@ -173,6 +174,30 @@ void ConvertPass(const AnalysisSetup& setup, const TDataMeas& time_rec, TDataMea
   if (in_time) freq_rec.FAvgCount = time_rec.FAvgCount;
 }
 
+// The distortion types: one pass deconvolved into its impulse train, which the time record
+// holds, and each order cut from it into the frequency record.
+void AnalyseDistortionPass(TDataMeas pass, const AnalysisSetup& setup, TDataMeas& time_rec,
+                           TDataMeas& freq_rec, PassState& state, AnalysisContext& context) {
+  if (!setup.sweep) return;
+  const DistortionKind kind = setup.acq_type == Intermodulation ? DistortionKind::kIntermodulation
+                                                                : DistortionKind::kHarmonic;
+  const std::int32_t averages_before = time_rec.FAvgCount;
+  const std::int32_t pre_peak =
+      DeconvolveDistortionPass(pass, *setup.sweep, kind, setup.distortion.frequency_ratio);
+  ReplaceKeepingState(time_rec, std::move(pass));
+  time_rec.FAvgCount = 1;
+  UpdateAnalysisWindow(setup, averages_before, time_rec, state);
+  LimitDistortionWindow(time_rec, *setup.sweep, kind, setup.distortion, pre_peak);
+  AnalyseDistortion(time_rec, freq_rec,
+                    {.sweep = &*setup.sweep,
+                     .kind = kind,
+                     .settings = setup.distortion,
+                     .window = setup.acquisition.window,
+                     .pre_peak = pre_peak},
+                    context);
+  freq_rec.FAvgCount = 1;
+}
+
 }  // namespace
 
 bool AveragesInTime(const AnalysisSetup& setup) {
@@ -207,6 +232,10 @@ void AnalysePass(TDataMeas pass, const AnalysisSetup& setup, TDataMeas& time_rec
                  TDataMeas& freq_rec, PassState& state, AnalysisContext& context) {
   state.skew.UndoBeforePass(freq_rec);
   state.measured_delay.UndoBeforePass(freq_rec);
+  if (ClassOf(setup.acq_type) == AcqClass::kDistortion) {
+    AnalyseDistortionPass(std::move(pass), setup, time_rec, freq_rec, state, context);
+    return;
+  }
   const std::int32_t averages_before = time_rec.FAvgCount;
   const bool frequency_done = RecoverImpulse(pass, setup, freq_rec, context);
   if (!frequency_done) {

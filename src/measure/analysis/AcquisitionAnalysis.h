@@ -12,6 +12,7 @@
 #include "record/AcqType.h"
 #include "record/AnalysisContext.h"
 #include "record/DataObj.h"
+#include "stimulus/CfgStim.h"
 #include "stimulus/StimulusTable.h"
 #include "stimulus/mls/MlsTables.h"
 #include "stimulus/tones/ToneSet.h"
@@ -29,7 +30,7 @@ struct AnalysisSetup {
   int record_rate = 48000;
   int play_rate = 48000;
   std::int32_t converter_delay = 56;  // d: the converter's filter delay, samples
-  double output1_gain = 0.0;  // the linear gain output 1 plays with (the level, limited)
+  double output1_gain = 0.0;          // the linear gain output 1 plays with (the level, limited)
   double output1_full_level_factor = 1.0;  // the gain formula's factor beside 10^(dB/20)
   // Channel B's value of a full-scale signal at input 2: what a wire from output 1 delivers
   // there at unit gain.
@@ -42,7 +43,10 @@ struct AnalysisSetup {
   ToneLists tones;  // fixed and stepped tones
   ComponentTrackSettings tracking;
   double fractional_skew_s = 0.0;  // the engine's channel-skew correction at this rate
-  ImpedanceInputs impedance;        // the impedance type
+  ImpedanceInputs impedance;       // the impedance type
+  // The distortion types: the sweep they deconvolve with and their settings.
+  std::optional<SweepReference> sweep;
+  DistortionSettings distortion;
 };
 
 // Whether passes are averaged coherently in the time record (synchronous stimuli but the stepped

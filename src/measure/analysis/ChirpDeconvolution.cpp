@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <utility>
 
 #include "common/VireonError.h"
 #include "record/Averaging.h"
@@ -452,6 +453,14 @@ bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
   }
   ReplaceWithImpulse(a, b, pass, octaves_per_second, converter_delay);
   return false;
+}
+
+void CorrectMicrophoneBins(DataArray& re, DataArray& im, std::uint8_t input_kind, std::int32_t n,
+                           double fs, const AnalysisContext& context) {
+  Spectrum s{std::move(re), std::move(im)};
+  CorrectMicrophone(s, input_kind, n, fs, context);
+  re = std::move(s.re);
+  im = std::move(s.im);
 }
 
 void RecoverAsynchronousImpulse(TDataMeas& pass, const ChirpSpectra& chirp,

@@ -78,6 +78,11 @@ bool ChirpResyncResponse(TDataMeas& pass, TDataMeas& freq_rec,
                          const std::optional<IdealStimulus>& ideal, double octaves_per_second,
                          std::int32_t converter_delay, AnalysisContext& context);
 
+// Bins 1..n/2 of an n-point spectrum with the correction file of a microphone input (input kinds
+// 0 and 1) divided out, when that microphone has one: the one correction every chirp path applies.
+void CorrectMicrophoneBins(DataArray& re, DataArray& im, std::uint8_t input_kind, std::int32_t n,
+                           double fs, const AnalysisContext& context);
+
 // Asynchronous impulse: each channel cross-correlated with the chirp, the earlier onset of the
 // channels moved to sample d, the record cut to round(N/1.2). Spectra under 256 bins do nothing.
 void RecoverAsynchronousImpulse(TDataMeas& pass, const ChirpSpectra& chirp,

@@ -145,7 +145,12 @@ double ChirpGenerator::ChirpValue(std::int32_t k) {
     return i >= 0 && i < static_cast<std::int32_t>(reference_.size()) ? reference_[i] : 0.0;
   };
   if (pair_delay_ < 0) return at(k);
-  return 0.5 * (at(k) + at(k - pair_delay_));
+  // The pair runs backwards in time, p[L + D - 1 - k] of the pair p[j] = (c[j] + c[j - D]) / 2:
+  // two falling sweeps whose frequencies keep the ratio, the one the analysis deconvolves with
+  // leading, so that the intermodulation products land before its impulse.
+  const std::int32_t j = static_cast<std::int32_t>(reference_.size()) + pair_delay_ - 1 - k;
+  if (j < 0) return 0.0;
+  return 0.5 * (at(j) + at(j - pair_delay_));
 }
 
 double ChirpGenerator::Output2Fade(std::int32_t k) const {

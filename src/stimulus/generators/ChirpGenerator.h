@@ -47,7 +47,7 @@ std::vector<double> BuildChirpArray(const ChirpSweepParameters& parameters, std:
 
 // The chirp stimulus of either engine: alone on output 1 (synchronous), or on both outputs after a
 // pre-delay, once per stimulus period (asynchronous), as the distortion acquisitions' reference
-// chirp or pair of chirps, and with the fade of "LPF on Output 2 (chirps)".
+// chirp or time-reversed pair of chirps, and with the fade of "LPF on Output 2 (chirps)".
 class ChirpGenerator : public SampleSource {
  public:
   ChirpGenerator(const ChirpSettings& settings, const StimulusSelection& selection,

@@ -19,6 +19,7 @@
 #include "stimulus/StimulusTable.h"
 #include "stimulus/generators/ChirpGenerator.h"
 #include "stimulus/mls/MlsSequence.h"
+#include "stimulus/ui/DistortionPanel.h"
 #include "stimulus/ui/StimFormWidgets.h"
 #include "stimulus/ui/TWaveletBurstForm.h"
 #include "widgets/TEditRealSpin.h"
@@ -94,6 +95,7 @@ void TCfgStimForm::ShowFor(const StimulusSelection& selection) {
   selection_ = selection;
   title_->setText(ToQString(FactsOf(selection.stim_code).name));
   ShowChirpLimits();
+  distortion_->ShowFor(selection.acq_type);
   const std::vector<StimulusPanel> shown =
       PanelsForStimulus(selection.stim_code, selection.acq_type, selection.play_bits);
   for (std::size_t i = 0; i < panels_.size(); ++i) {
@@ -112,6 +114,7 @@ void TCfgStimForm::Refresh() {
   chirp_stop_->SetRealValue(settings_.chirp.stop_hz);
   chirp_time_->SetRealValue(settings_.chirp.time_length_s);
   (settings_.chirp.linear_sweep ? chirp_linear_ : chirp_log_)->setChecked(true);
+  distortion_->Refresh();
   invert_->setChecked(settings_.invert_alternate);
   inter_silence_->SetRealValue(settings_.inter_silence_s);
   lowpass_->setChecked(settings_.chirp.output2_lowpass);
@@ -227,6 +230,9 @@ QWidget* TCfgStimForm::NewChirpPanel() {
   sweep->addWidget(chirp_log_);
   sweep->addWidget(chirp_linear_);
   grid->addLayout(sweep, 3, 1);
+  distortion_ = new DistortionPanel(
+      settings_.distortion, [this] { Changed(); }, box);
+  grid->addWidget(distortion_, 4, 0, 1, 2);
 
   const auto take = [this](TEditRealSpin* spin, double ChirpSettings::*field) {
     connect(spin, &TEditRealSpin::OnValChange, this, [this, spin, field] {

@@ -17,6 +17,7 @@ class QRadioButton;
 
 namespace vireon {
 
+class DistortionPanel;
 class TEditRealSpin;
 class TWaveletBurstForm;
 
@@ -26,7 +27,8 @@ class TWaveletBurstForm;
 // "ersMLSLength", "gbWaveFile" with "bbLoadWave", "lbWaveFileName", "lbWaveFileInfo",
 // "gbEnvelope" with "cbEnvelopeType", "gbEnvelopeLength" with "ersEnvelopeLength", "gbChirp"
 // with "ersChirpStart", "ersChirpStop", "lbChirpStartFixed", "lbChirpStopFixed", "ersChirpTime",
-// "rbChirpLog", "rbChirpLin", "cbInvertAlternate", "gbInterSilence" with "ersInterSilence",
+// "rbChirpLog", "rbChirpLin", and for the distortion types the chirp panel's "pnDistortion"
+// (DistortionPanel), "cbInvertAlternate", "gbInterSilence" with "ersInterSilence",
 // "bbEditWavelet", "bbSaveWav", "pnChirpLPF" with "cbChirpLPF", "ersChirpLPFfreq".
 class TCfgStimForm : public QWidget {
   Q_OBJECT
@@ -80,6 +82,7 @@ class TCfgStimForm : public QWidget {
   TEditRealSpin* chirp_time_;
   QRadioButton* chirp_log_;
   QRadioButton* chirp_linear_;
+  DistortionPanel* distortion_;
   QCheckBox* invert_;
   TEditRealSpin* inter_silence_;
   QCheckBox* lowpass_;
