@@ -5,13 +5,17 @@
 #include "plot/axes/PlotAxes.h"
 #include "plot/axes/ScaleRules.h"
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {
 
-double TraceValueAt(const TDataMeas& record, std::int32_t column, int height, double y) {
-  if (column < 0 || column >= record.FNumFields) return 0.0;
-  const TFieldType& curve = record.FFields[static_cast<std::size_t>(column)];
+// On the trace's scale: a distortion order past the columns has the last column's.
+double TraceValueAt(const TDataMeas& record, int trace, int height, double y) {
+  const int curve_index = ShownCurve(record, trace);
+  if (curve_index < 0) return 0.0;
+  const TFieldType& curve =
+      record.FFields[static_cast<std::size_t>(record.ClampColumn(curve_index))];
   const bool time_curve = IsSampledType(record.FDataType) && curve.PerDiv < 1e-9;
   const VerticalScale scale(time_curve ? 1.0 : curve.PerDiv, curve.RefValue, curve.RefDiv,
                             DivisionCount(record), height, curve.ShowAsDb != 0);
@@ -34,8 +38,8 @@ std::optional<PointerReading> ReadPointer(TDataMeas& record, int width, int heig
   PointerReading reading;
   reading.index = record.IndexOf(axis.ValueAt(x));
   reading.domain = record.XAt(reading.index);
-  reading.trace_a = TraceValueAt(record, record.FTraceA, height, y);
-  reading.trace_b = TraceValueAt(record, record.FTraceB, height, y);
+  reading.trace_a = TraceValueAt(record, 0, height, y);
+  reading.trace_b = TraceValueAt(record, 1, height, y);
   return reading;
 }
 

@@ -11,15 +11,12 @@
 #include "plot/traces/FrequencyTrace.h"
 #include "plot/traces/TimeTrace.h"
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {
 
 constexpr PlotColor kWhite = 0xFFFFFF;
-
-bool IsShownColumn(const TDataMeas& record, std::int32_t column) {
-  return column >= 0 && column < record.FNumFields;
-}
 
 // Fewer than two points, or fewer than two x values, make no curve and no axis.
 bool HasDrawableAxis(const TDataMeas& record) {
@@ -39,8 +36,9 @@ Pen TracePen(const PlotOptions& options, PlotColor color, int width) {
   return Pen{InkColor(options, color), width, PenStyle::Solid};
 }
 
+// A distortion order past the columns takes the scale of the last column.
 VerticalScale ScaleFor(const TDataMeas& record, int column, int height) {
-  const TFieldType& curve = record.FFields[static_cast<std::size_t>(column)];
+  const TFieldType& curve = record.FFields[static_cast<std::size_t>(record.ClampColumn(column))];
   if (IsSampledType(record.FDataType)) {
     return TimeTraceScale(curve, DivisionCount(record), height);
   }
@@ -67,7 +65,7 @@ void AddTrace(const TDataMeas& record, int column, bool trace_a, const Horizonta
 void AddOverlays(const TDataMeas& shown, std::span<const MatchedOverlay> overlays,
                  const HorizontalAxis& axis, const PlotOptions& options, int height,
                  std::vector<DisplayItem>& items) {
-  if (!IsShownColumn(shown, shown.FTraceA)) return;
+  if (ShownCurve(shown, 0) < 0) return;
   const VerticalScale scale = ScaleFor(shown, shown.FTraceA, height);
   for (const MatchedOverlay& overlay : overlays) {
     const Pen pen = TracePen(options, overlay.style.Color, options.TraceWidth);
@@ -108,11 +106,11 @@ DisplayLayer BuildGraph(const TDataMeas& record, const PlotView& view, const Plo
   if (record.FOverlayFlag1 != 0) {
     AddOverlays(record, view.overlays, axis, options, height, graph.items);
   }
-  if (IsShownColumn(record, record.FTraceB)) {
-    AddTrace(record, record.FTraceB, false, axis, options, height, graph.items);
+  if (const int curve_b = ShownCurve(record, 1); curve_b >= 0) {
+    AddTrace(record, curve_b, false, axis, options, height, graph.items);
   }
-  if (IsShownColumn(record, record.FTraceA)) {
-    AddTrace(record, record.FTraceA, true, axis, options, height, graph.items);
+  if (const int curve_a = ShownCurve(record, 0); curve_a >= 0) {
+    AddTrace(record, curve_a, true, axis, options, height, graph.items);
   }
   return graph;
 }

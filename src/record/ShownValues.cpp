@@ -11,9 +11,40 @@ bool IsDistortionPlot(const TDataMeas& record) {
   return record.FDataType == kFrequencyResponse && (record.FPlotKind == 6 || record.FPlotKind == 7);
 }
 
-bool ShowsDistortionPercent(const TDataMeas& record, int column, const ShownValueRules& rules) {
-  if (!rules.DistortionAsPercent || column <= 1 || column >= kMaxColumns) return false;
+std::optional<std::size_t> DistortionSliceOf(const TDataMeas& record, int curve) {
+  const int columns = std::clamp(record.FNumFields, 0, kMaxColumns);
+  if (!IsDistortionPlot(record) || curve < columns) return std::nullopt;
+  const auto slice = static_cast<std::size_t>(curve - columns);
+  const std::size_t slices = std::min<std::size_t>(
+      static_cast<std::size_t>(std::max(record.FSliceCount, 0)), record.FSlices.size());
+  if (slice >= slices) return std::nullopt;
+  return slice;
+}
+
+int ShownCurve(const TDataMeas& record, int trace) {
+  if (trace != 0 && trace != 1) return -1;
+  const std::int32_t curve = trace == 0 ? record.FTraceA : record.FTraceB;
+  if (curve >= 0 && curve < std::clamp(record.FNumFields, 0, kMaxColumns)) return curve;
+  return trace == 1 && DistortionSliceOf(record, curve) ? curve : -1;
+}
+
+std::vector<DistortionOrderEntry> DistortionOrderEntries(const TDataMeas& record) {
+  std::vector<DistortionOrderEntry> entries;
+  const int columns = std::clamp(record.FNumFields, 0, kMaxColumns);
+  for (std::size_t slice = 0; slice < record.FSliceLabels.size(); ++slice) {
+    const int curve = columns + static_cast<int>(slice);
+    if (!record.FSliceLabels[slice].empty() && DistortionSliceOf(record, curve)) {
+      entries.push_back({record.FSliceLabels[slice], curve});
+    }
+  }
+  return entries;
+}
+
+bool ShowsDistortionPercent(const TDataMeas& record, int curve, const ShownValueRules& rules) {
+  if (!rules.DistortionAsPercent || curve <= 1) return false;
   if (record.FDataType != kComponentTrack && !IsDistortionPlot(record)) return false;
+  const int column = DistortionSliceOf(record, curve) ? record.ClampColumn(curve) : curve;
+  if (column <= 1 || column >= kMaxColumns) return false;
   return record.FFields[static_cast<std::size_t>(column)].Units == "dB";
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "record/DataObj.h"
 
@@ -18,10 +21,27 @@ struct ShownValueRules {
 // Harmonic (6) or intermodulation (7) distortion curves of a frequency response.
 bool IsDistortionPlot(const TDataMeas& record);
 
+// A distortion plot numbers its distortion orders, its slices, as curves past its columns:
+// curve FNumFields + s is slice s. The slice a curve names, if it names one.
+std::optional<std::size_t> DistortionSliceOf(const TDataMeas& record, int curve);
+
+// The curve trace 0 (A) or 1 (B) shows: a used column, or for trace B of a distortion plot
+// also a distortion order; -1 (none) for any other index, one past the orders included.
+// A distortion order takes the scale and units of the last column (TraceColumn), the total.
+int ShownCurve(const TDataMeas& record, int trace);
+
+// The distortion orders trace B of a distortion plot offers after the columns: each slice with
+// a label (the empty first slices hold no order), by its label.
+struct DistortionOrderEntry {
+  std::string label;
+  int curve;  // FNumFields + slice index
+};
+std::vector<DistortionOrderEntry> DistortionOrderEntries(const TDataMeas& record);
+
 // A "dB" curve after the first (column 0 holds the x values, column 1 the fundamental or the
-// response) of a component track or a distortion plot, shown as
+// response) of a component track or a distortion plot, a distortion order included, shown as
 // 100·10^(v/20) percent while the option is on; its labels and readouts end in "%".
-bool ShowsDistortionPercent(const TDataMeas& record, int column, const ShownValueRules& rules);
+bool ShowsDistortionPercent(const TDataMeas& record, int curve, const ShownValueRules& rules);
 double PercentOfDb(double db);
 
 // Reads a record's values as the display does (`TDataMeas::ValueAt`: display scale and

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -617,6 +618,39 @@ TEST_F(DataPlotFormat, AutoVScalesBothTracesAndShowsTheNewScale) {
   EXPECT_EQ(record_.FFields[1].RefValue, expected.FFields[1].RefValue);
   EXPECT_DOUBLE_EQ(Entry("VScaleA", "perDiv A")->RealValue(), expected.FFields[1].PerDiv);
   EXPECT_DOUBLE_EQ(Entry("VRefA", "RefVal A")->RealValue(), expected.FFields[1].RefValue);
+}
+
+// A harmonic distortion plot offers its orders for trace B after the columns, by their labels;
+// the chosen order is curve FNumFields + slice, drawn on the last column's scale, which trace
+// B's scale entries then edit.
+TEST_F(DataPlotFormat, TraceBOffersTheDistortionOrders) {
+  record_.FPlotKind = 6;
+  record_.FNumFields = 4;
+  record_.AllocColumns();
+  record_.FFields[3].Name = "THD (Shorter Wtd) to 3";
+  record_.FFields[3].Units = "dB";
+  record_.FFields[3].ShowAsDb = 1;
+  record_.FSliceCount = 4;
+  record_.FSlices.assign(4, DataArray(static_cast<std::size_t>(record_.FNumPoints), 0.01));
+  record_.FSliceValues = {0.0, 1.0, 2.0, 3.0};
+  record_.FSliceTags = {0, 1, 1, 1};
+  record_.FSliceLabels = {"", "THD to 3", "HD 2", "HD 3"};
+  plot_->SetData(&record_);
+
+  auto* chooser = Find<QComboBox>("TraceB", "TraceB");
+  ASSERT_NE(chooser, nullptr);
+  QStringList orders;
+  for (int i = chooser->count() - 3; i < chooser->count(); ++i) {
+    orders << chooser->itemText(i) + "=" + QString::number(chooser->itemData(i).toInt());
+  }
+  EXPECT_EQ(orders.join(",").toStdString(), "THD to 3=5,HD 2=6,HD 3=7");
+  EXPECT_EQ(chooser->itemText(chooser->count() - 4).toStdString(), "THD (Shorter Wtd) to 3");
+
+  emit chooser->activated(chooser->count() - 2);
+  EXPECT_EQ(record_.FTraceB, 6);
+  EXPECT_EQ(chooser->currentText().toStdString(), "HD 2");
+  Type(Entry("VScaleB", "perDiv B"), "7");
+  EXPECT_DOUBLE_EQ(record_.FFields[3].PerDiv, 7.0);
 }
 
 TEST_F(DataPlotFormat, LabelClickOnADbTraceSetsOneDbPerDivision) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record/DataTypes.h"
+#include "record/DistortionBands.h"
 #include "record/FASTtransforms.h"
 #include "record/FftWindows.h"
 #include "record/NumericHelpers.h"
@@ -22,8 +23,6 @@ constexpr double kNoSweepEnergy = 1e-18;
 // The linear impulse starts where 10 samples in a row stay within 5 % of its peak.
 constexpr int kQuietRun = 10;
 constexpr double kQuietFraction = 0.05;
-// The highest frequency a total counts, as a share of the rate.
-constexpr double kTotalTop = 0.485;
 // The highest computed frequency, as a share of the rate.
 constexpr double kTopFrequency = 0.499;
 // A window index that is not a half window is replaced by the half Blackman-Harris.
@@ -166,9 +165,8 @@ std::vector<int> OrdersOf(DistortionKind kind, int max_order) {
   return orders;
 }
 
-// The bins a total counts for one order: from two cycles in the fundamental's window up to
-// 0.485·fs (harmonics: divided by the order, the second reaching one bin further;
-// intermodulation: times √r).
+// The bins a total counts for one order: from two cycles in the fundamental's window up to the
+// order's last counted bin.
 struct BinRange {
   std::int64_t first = 0;
   std::int64_t last = -1;
@@ -179,13 +177,8 @@ BinRange TotalRange(int order, std::int32_t n, double fs, double fundamental_win
   BinRange range;
   const double f_lo = fundamental_window_s > 0.0 ? 2.0 / fundamental_window_s : fs;
   range.first = static_cast<std::int64_t>(std::ceil(n * f_lo / fs));
-  if (order > 0) {
-    const double f_hi = std::min(kTotalTop * fs, kTotalTop * fs / order);
-    range.last = static_cast<std::int64_t>(std::trunc(n * f_hi / fs)) + (order == 2 ? 1 : 0);
-  } else {
-    const double f_hi = std::min(kTotalTop * fs, kTotalTop * fs * std::sqrt(ratio));
-    range.last = static_cast<std::int64_t>(std::trunc(n * f_hi / fs));
-  }
+  range.last =
+      order > 0 ? HarmonicTotalLastBin(n, fs, order) : IntermodulationTotalLastBin(n, fs, ratio);
   range.last = std::min<std::int64_t>(range.last, n / 2);
   return range;
 }

@@ -17,11 +17,6 @@ constexpr std::size_t kMaxLabelLength = 9;
 // wide for its pixels or for double precision): stop rather than loop on.
 constexpr int kMaxRepeatedPixel = 100;
 
-// Column shown as a trace, or -1 when the index names no used column.
-int ShownColumn(const TDataMeas& record, std::int32_t trace_column) {
-  return trace_column >= 0 && trace_column < record.FNumFields ? trace_column : -1;
-}
-
 // Counts how often consecutive lines fall on the same pixel column.
 class RepeatGuard {
  public:
@@ -136,8 +131,10 @@ double DivisionLabelValue(const TFieldType& curve, std::int32_t line, std::int32
 
 std::string DivisionLabelText(const TDataMeas& record, int column, const PlotOptions& options,
                               std::int32_t line, std::int32_t divisions) {
-  if (column < 0 || column >= kMaxColumns) return {};
-  const TFieldType& curve = record.FFields[static_cast<std::size_t>(column)];
+  // A distortion order is labelled on the scale of the last column, which it takes.
+  const int scaled = DistortionSliceOf(record, column) ? record.ClampColumn(column) : column;
+  if (scaled < 0 || scaled >= kMaxColumns) return {};
+  const TFieldType& curve = record.FFields[static_cast<std::size_t>(scaled)];
   const bool percent = ShowsDistortionPercent(record, column, options);
   const double value = DivisionLabelValue(curve, line, divisions);
   std::string text = EngFormat(percent ? PercentOfDb(value) : value, kGridLabelDigits);
@@ -164,12 +161,12 @@ void AddDivisionGrid(const TDataMeas& record, const PlotOptions& options, int wi
     PlotColor color;
     bool right_edge;
   };
-  const Trace traces[] = {{ShownColumn(record, record.FTraceA), record.FColors[3], false},
-                          {ShownColumn(record, record.FTraceB), record.FColors[4], true}};
+  const Trace traces[] = {{ShownCurve(record, 0), record.FColors[3], false},
+                          {ShownCurve(record, 1), record.FColors[4], true}};
   for (const Trace& trace : traces) {
     if (trace.column < 0) continue;
     const std::int32_t reference_division =
-        record.FFields[static_cast<std::size_t>(trace.column)].RefDiv;
+        record.FFields[static_cast<std::size_t>(record.ClampColumn(trace.column))].RefDiv;
     for (std::int32_t line = 1; line < divisions; ++line) {
       const int y = GridLineY(line, divisions, height);
       graph.push_back(TextItem{ink,

@@ -36,8 +36,9 @@ std::vector<XGridLine> XGridLines(const HorizontalAxis& axis, bool dashed_grid);
 // Value of division line `line` (0 = top) of a curve, in the curve's display units.
 double DivisionLabelValue(const TFieldType& curve, std::int32_t line, std::int32_t divisions);
 
-// The label of that line for the curve in `column`: engineering format, percent for distortion
-// shown as percent, the unit appended on the reference line, at most 9 characters.
+// The label of that line for the curve in `column` (a distortion order past the columns on the
+// last column's scale): engineering format, percent for distortion shown as percent, the unit
+// appended on the reference line, at most 9 characters.
 std::string DivisionLabelText(const TDataMeas& record, int column, const PlotOptions& options,
                               std::int32_t line, std::int32_t divisions);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 
 namespace vireon {
 namespace {
@@ -33,9 +34,10 @@ int FormatGroup(std::int32_t type) {
   }
 }
 
-// A curve the target has, or none.
-bool TargetHasCurve(const TDataMeas& target, std::int32_t curve) {
-  return curve == -1 || (curve >= 0 && curve < std::min(target.FNumFields, kMaxColumns));
+// A curve the target has, or none; trace B may also name a distortion order.
+bool TargetHasCurve(const TDataMeas& target, std::int32_t curve, bool trace_b) {
+  if (curve == -1 || (curve >= 0 && curve < std::min(target.FNumFields, kMaxColumns))) return true;
+  return trace_b && DistortionSliceOf(target, curve).has_value();
 }
 
 }  // namespace
@@ -89,8 +91,8 @@ FormatFit ApplyPlotFormat(const PlotFormat& format, TDataMeas& target, bool targ
   const FormatFit fit = PlotFormatFit(format.DataType, target.FDataType, target_is_primary);
   if (fit == FormatFit::Refused) return fit;
 
-  if (TargetHasCurve(target, format.Curve0)) target.FTraceA = format.Curve0;
-  if (TargetHasCurve(target, format.Curve1)) target.FTraceB = format.Curve1;
+  if (TargetHasCurve(target, format.Curve0, false)) target.FTraceA = format.Curve0;
+  if (TargetHasCurve(target, format.Curve1, true)) target.FTraceB = format.Curve1;
   target.FWeighting.reset();
   if (!format.WeightFile.empty() && load_weighting) {
     target.FWeighting = load_weighting(format.WeightFile);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "record/DataTypes.h"
+#include "record/DistortionBands.h"
 #include "record/ShownValues.h"
 
 namespace vireon {
@@ -25,14 +26,6 @@ std::size_t SliceCount(const TDataMeas& record) {
                                record.FSlices.size());
 }
 
-// The distortion curve a harmonic or intermodulation plot numbers past its columns, if any.
-std::optional<std::size_t> DistortionSlice(const TDataMeas& record, int column) {
-  if (!IsDistortionPlot(record) || column < UsedColumns(record)) return std::nullopt;
-  const auto slice = static_cast<std::size_t>(column - UsedColumns(record));
-  if (slice >= SliceCount(record)) return std::nullopt;
-  return slice;
-}
-
 // Points of the curve that have both an x and a value; 0 for a curve the record lacks.
 std::int32_t CurvePoints(const TDataMeas& record, int column) {
   if (column < 0) return 0;
@@ -42,7 +35,7 @@ std::int32_t CurvePoints(const TDataMeas& record, int column) {
     return std::min(points,
                     ClampedSize(record.FFields[static_cast<std::size_t>(column)].Values.size()));
   }
-  const auto slice = DistortionSlice(record, column);
+  const auto slice = DistortionSliceOf(record, column);
   return slice ? std::min(points, ClampedSize(record.FSlices[*slice].size())) : 0;
 }
 
@@ -148,18 +141,56 @@ TraceExtremes AddCurve(const TDataMeas& record, PointRange range, const Horizont
   return sampler.Extremes();
 }
 
+// The pair ratio r of an intermodulation plot, read back from the frequency factor 1/r - 1 of
+// its second order (slice 2: a distortion order's slice index is the order).
+std::optional<double> PairRatio(const TDataMeas& record) {
+  constexpr std::size_t kSecondOrder = 2;
+  if (record.FSliceValues.size() <= kSecondOrder) return std::nullopt;
+  const double factor = record.FSliceValues[kSecondOrder];
+  if (!(factor > 0.0) || !std::isfinite(factor)) return std::nullopt;
+  return 1.0 / (1.0 + factor);
+}
+
+// A distortion order is drawn only where it was measured: from its first valid bin (its tag);
+// harmonic n (its slice value) up to Nyquist / n, where n·f reaches Nyquist; the harmonics'
+// total and the intermodulation orders as far as the totals count them. The record holds the
+// bins 0 .. N/2 of an N-point transform; the drawing ends at the point nearest to the upper
+// limit less 1 Hz, so a limit 1 Hz past a bin ends it on that bin.
+void LimitToMeasuredBand(const TDataMeas& record, std::size_t slice, CurveLimits& limits) {
+  const std::int32_t points = CurvePoints(record, 0);
+  if (slice < record.FSliceTags.size()) {
+    const std::int32_t tag = record.FSliceTags[slice];
+    if (tag > 0 && tag < points) limits.Lower = std::max(limits.Lower, record.XAt(tag));
+  }
+  if (record.FSampleRate <= 0 || points < 2) return;
+  const double factor = slice < record.FSliceValues.size() ? record.FSliceValues[slice] : 0.0;
+  if (record.FPlotKind == 6 && factor > 1.0) {
+    limits.Upper /= factor;
+    return;
+  }
+  const double fs = record.FSampleRate;
+  const std::int32_t transform_size = 2 * (points - 1);
+  std::int64_t last_bin = -1;
+  if (record.FPlotKind == 6) {
+    // The total reaches as far as its second order.
+    last_bin = HarmonicTotalLastBin(transform_size, fs, 2);
+  } else if (const auto ratio = PairRatio(record)) {
+    last_bin = IntermodulationTotalLastBin(transform_size, fs, *ratio);
+  }
+  if (last_bin < 0) return;
+  const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(last_bin, points - 1));
+  limits.Upper = std::min(limits.Upper, record.XAt(end) + 1.0);
+}
+
 }  // namespace
 
 CurveLimits FrequencyLimits(const TDataMeas& record, int column) {
-  double upper = record.FSampleRate > 0 ? record.FSampleRate * kNyquistFactor : kNoLimit;
-  if (record.FPlotKind == 6) {
-    if (const auto slice = DistortionSlice(record, column)) {
-      // A harmonic curve's slice value is its order n: n·f must stay below Nyquist.
-      const double order = *slice < record.FSliceValues.size() ? record.FSliceValues[*slice] : 1;
-      if (order > 1.0) upper /= order;
-    }
+  CurveLimits limits{record.FBinWidth[0],
+                     record.FSampleRate > 0 ? record.FSampleRate * kNyquistFactor : kNoLimit};
+  if (const auto slice = DistortionSliceOf(record, column)) {
+    LimitToMeasuredBand(record, *slice, limits);
   }
-  return {record.FBinWidth[0], upper};
+  return limits;
 }
 
 TraceExtremes AddFrequencyTrace(const TDataMeas& record, int column, const HorizontalAxis& axis,

@@ -12,8 +12,10 @@
 namespace vireon {
 
 // The x range a curve is drawn over: from the record's minimum usable x to the top of its
-// band (sample rate · kNyquistFactor, divided by n for harmonic n of a harmonic-distortion
-// plot). Unbounded above when the record has no sample rate.
+// band (sample rate · kNyquistFactor), unbounded above when the record has no sample rate. A
+// distortion order of a harmonic or intermodulation plot is kept within the band it was
+// measured in: from its first valid bin, harmonic n up to the top of the band / n, the
+// harmonics' total and the intermodulation orders up to the last bin their totals count.
 struct CurveLimits {
   double Lower = 0.0;
   double Upper = 0.0;

@@ -32,10 +32,7 @@ bool ShowsDelay(const TDataMeas& record) {
 
 }  // namespace
 
-bool TraceShown(const TDataMeas& record, int trace) {
-  const std::int32_t column = trace == 0 ? record.FTraceA : record.FTraceB;
-  return column >= 0 && column < record.FNumFields;
-}
+bool TraceShown(const TDataMeas& record, int trace) { return ShownCurve(record, trace) >= 0; }
 
 std::vector<FormatTabEntry> VisibleFormatTabs(const TDataMeas& record, bool live_plot) {
   const bool polar = record.FPlotKind == kPolarKind;

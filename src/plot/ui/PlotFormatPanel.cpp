@@ -17,6 +17,7 @@
 #include "plot/render/QtTextMeasure.h"
 #include "plot/ui/FormatPanelWidgets.h"
 #include "record/DataTypes.h"
+#include "record/ShownValues.h"
 #include "widgets/TEditRealSpin.h"
 
 namespace vireon {
@@ -79,11 +80,12 @@ void PlotFormatPanel::Apply(const std::function<bool(TDataMeas&)>& change) {
   }
 }
 
+// The column whose scale the trace is drawn on: a distortion order has the last column's.
 TFieldType* PlotFormatPanel::Curve(int trace) const {
   if (record_ == nullptr) return nullptr;
-  const std::int32_t column = TraceColumn(*record_, trace);
-  if (column < 0 || column >= record_->FNumFields) return nullptr;
-  return &record_->FFields[static_cast<std::size_t>(column)];
+  const int curve = ShownCurve(*record_, trace);
+  if (curve < 0) return nullptr;
+  return &record_->FFields[static_cast<std::size_t>(record_->ClampColumn(curve))];
 }
 
 void PlotFormatPanel::BuildHorizontalPage() {
@@ -455,13 +457,18 @@ void PlotFormatPanel::ShowTrace(int trace) {
   for (int column = record_->IsSampled() ? 0 : 1; column < record_->FNumFields; ++column) {
     p.chooser->addItem(PlotText(record_->FFields[static_cast<std::size_t>(column)].Name), column);
   }
-  p.chooser->setCurrentIndex(std::max(p.chooser->findData(TraceColumn(*record_, trace)), 0));
+  if (trace == 1) {
+    for (const DistortionOrderEntry& order : DistortionOrderEntries(*record_)) {
+      p.chooser->addItem(PlotText(order.label), order.curve);
+    }
+  }
+  p.chooser->setCurrentIndex(std::max(p.chooser->findData(ShownCurve(*record_, trace)), 0));
 
   const TFieldType* curve = Curve(trace);
   if (curve == nullptr) return;
   const std::int32_t divisions = DivisionCount(*record_);
   const QString units = PlotText(curve->Units);
-  p.wrap->setVisible(record_->IsPhase(TraceColumn(*record_, trace)));
+  p.wrap->setVisible(record_->IsPhase(ShownCurve(*record_, trace)));
   p.wrap->setChecked(curve->WrapPhase != 0);
   p.per_div->SetUnits(units);
   p.per_div->SetRealValue(curve->PerDiv);
