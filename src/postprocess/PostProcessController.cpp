@@ -326,9 +326,11 @@ ApplyReport PostProcessController::State::Run() {
   };
   if (!KeepsPlotKind(code)) target_record.FPlotKind = 0;
 
+  // Source and target one plot: the snapshot is already the copy the operation reads.
+  const bool in_place = written && *written == source;
   std::optional<TDataMeas> work_copy;
-  if ((written && *written == source) || NeedsWorkCopy(code)) work_copy = source_record;
-  const TDataMeas& work = work_copy ? *work_copy : source_record;
+  if (!in_place && NeedsWorkCopy(code)) work_copy = source_record;
+  const TDataMeas& work = in_place ? undo->record : work_copy ? *work_copy : source_record;
 
   const KeptAnalysisOption kept_option(services.analysis);
   const StoredPlotFormats formats =

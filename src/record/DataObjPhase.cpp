@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 #include "record/DataObj.h"
 #include "record/NumericHelpers.h"
@@ -94,12 +95,9 @@ void TDataMeas::ApplyPendingDelay() {
 void TDataMeas::FindPeakTime(int channel) {
   if (channel < 0 || channel >= 2 || channel >= UsedColumns()) return;
   const DataArray& samples = FFields[static_cast<std::size_t>(channel)].Values;
-  const auto end = samples.begin() + PointsIn(channel);
-  if (end == samples.begin()) return;
-  // max_element keeps the first of equal maxima.
-  const auto peak = std::max_element(
-      samples.begin(), end, [](double l, double r) { return std::fabs(l) < std::fabs(r); });
-  const auto k = static_cast<double>(peak - samples.begin());
+  const std::span<const double> shown(samples.data(), static_cast<std::size_t>(PointsIn(channel)));
+  if (shown.empty()) return;
+  const auto k = static_cast<double>(LargestMagnitudeIndex(shown));
   FPeakTime[static_cast<std::size_t>(channel)] =
       FSampleRate > 0 ? FStartTime + k / FSampleRate : FStartTime;
 }

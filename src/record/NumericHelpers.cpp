@@ -112,4 +112,10 @@ double LogFreqInterp(double yH, double xH, double yL, double xL, double x) {
   return yL + slope * (std::log(x) - log_low);
 }
 
+std::size_t LargestMagnitudeIndex(std::span<const double> x) {
+  // max_element keeps the first of equal maxima.
+  const auto by_magnitude = [](double l, double r) { return std::fabs(l) < std::fabs(r); };
+  return static_cast<std::size_t>(std::max_element(x.begin(), x.end(), by_magnitude) - x.begin());
+}
+
 }  // namespace vireon

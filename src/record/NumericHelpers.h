@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace vireon {
 
@@ -37,6 +39,9 @@ double NearestTurn(double ref, double x);
 
 // Linear interpolation of y in ln x between (xL, yL) and (xH, yH). Falls back to yL when a
 // frequency is below 1e-12, the two frequencies are equal or the slope is beyond 9e19.
+// The index of the sample of largest magnitude, the first of equal ones; 0 for none.
+std::size_t LargestMagnitudeIndex(std::span<const double> x);
+
 double LogFreqInterp(double yH, double xH, double yL, double xL, double x);
 
 }  // namespace vireon

@@ -76,11 +76,6 @@ std::complex<double> DelayFactor(std::int64_t delay, std::size_t k, std::int32_t
   return std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(turns) / n);
 }
 
-std::size_t LargestMagnitudeIndex(std::span<const double> x) {
-  const auto by_magnitude = [](double l, double r) { return std::fabs(l) < std::fabs(r); };
-  return static_cast<std::size_t>(std::max_element(x.begin(), x.end(), by_magnitude) - x.begin());
-}
-
 // The real signal whose bins 0..n/2 are given; the Nyquist bin is made real.
 DataArray HermitianInverse(Spectrum s) {
   const std::size_t n = s.re.size();
@@ -403,6 +398,21 @@ SweepReference MakeSweepReference(double chirp_seconds, int play_rate, int recor
     throw VireonError(kChirpArraysError);
   }
   return ref;
+}
+
+DataArray DeconvolveBySweep(std::span<const double> channel,
+                            std::span<const std::complex<double>> sweep, std::int32_t n) {
+  Spectrum y = Transform(channel, n);
+  const std::size_t half = static_cast<std::size_t>(n) / 2;
+  for (std::size_t k = 0; k <= half; ++k) {
+    const std::complex<double> x = k < sweep.size() ? sweep[k] : 0.0;
+    const double power = std::norm(x);
+    const std::complex<double> h =
+        power <= kNoSweepEnergy ? 0.0 : std::complex(y.re[k], y.im[k]) * std::conj(x) / power;
+    y.re[k] = h.real();
+    y.im[k] = h.imag();
+  }
+  return HermitianInverse(std::move(y));
 }
 
 void DeconvolveSynchronousChirp(TDataMeas& pass, const ChirpSpectra& chirp, double output1_level,

@@ -48,6 +48,11 @@ struct SweepReference {
 SweepReference MakeSweepReference(double chirp_seconds, int play_rate, int record_rate,
                                   std::int32_t fft_size, bool reversed);
 
+// The channel zero-padded to n points and deconvolved by the sweep X(k), k = 0..n/2:
+// Y(k)·conj(X(k)) / |X(k)|², 0 where the sweep has no energy, returned as n real samples.
+DataArray DeconvolveBySweep(std::span<const double> channel,
+                            std::span<const std::complex<double>> sweep, std::int32_t n);
+
 // Synchronous chirp: channel A deconvolved by the inverse filter at N points and divided by the
 // level output 1 plays at relative to its full level (10^(dB/20) of its setting, or less where
 // the gain's limit cut it), so the impulse is relative to the stimulus; starts at -d/fs.

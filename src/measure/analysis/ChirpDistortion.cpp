@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,6 @@ namespace vireon {
 namespace {
 
 constexpr double kSqrt2 = 1.4142135624;
-// Below this the sweep has no energy in a bin: the deconvolution gives 0 there.
-constexpr double kNoSweepEnergy = 1e-18;
 // The linear impulse starts where 10 samples in a row stay within 5 % of its peak.
 constexpr int kQuietRun = 10;
 constexpr double kQuietFraction = 0.05;
@@ -65,11 +63,6 @@ std::size_t PairPeak(const DataArray& h, double spacing) {
   }
   if (second_value >= 0.0 && static_cast<double>(second - first) > 1.5 * spacing) return second;
   return first;
-}
-
-std::size_t LargestPeak(const DataArray& h) {
-  const auto by_magnitude = [](double l, double r) { return std::fabs(l) < std::fabs(r); };
-  return static_cast<std::size_t>(std::max_element(h.begin(), h.end(), by_magnitude) - h.begin());
 }
 
 // Walking back from the peak (round the start of the record if need be), the index at which
@@ -252,33 +245,18 @@ std::int32_t DeconvolveDistortionPass(TDataMeas& pass, const SweepReference& swe
                                       DistortionKind kind, double ratio) {
   const std::int32_t n = sweep.capture_length;
   const double fs = pass.FSampleRate;
-  const std::size_t half = static_cast<std::size_t>(n) / 2;
-  DataArray re(static_cast<std::size_t>(n), 0.0);
-  DataArray im;
+  std::span<const double> channel;
   if (pass.FNumFields > 0) {
     const DataArray& a = pass.FFields[0].Values;
-    const std::size_t points =
-        std::min({a.size(), re.size(), static_cast<std::size_t>(std::max(pass.FNumPoints, 0))});
-    std::copy_n(a.begin(), points, re.begin());
+    channel = std::span<const double>(a).first(
+        std::min(a.size(), static_cast<std::size_t>(std::max(pass.FNumPoints, 0))));
   }
-  ForwardFFT(re, im);
-  for (std::size_t k = 0; k <= half && k < sweep.spectrum.size(); ++k) {
-    const std::complex<double> x = sweep.spectrum[k];
-    const double d = kSqrt2 * std::norm(x);
-    const std::complex<double> h =
-        std::fabs(d) <= kNoSweepEnergy ? 0.0 : std::complex(re[k], im[k]) * std::conj(x) / d;
-    re[k] = h.real();
-    im[k] = h.imag();
-  }
-  im[half] = 0.0;
-  for (std::size_t k = 1; k < half; ++k) {
-    re[static_cast<std::size_t>(n) - k] = re[k];
-    im[static_cast<std::size_t>(n) - k] = -im[k];
-  }
-  InverseFFT(re, im);
+  DataArray re = DeconvolveBySweep(channel, sweep.spectrum, n);
+  // The sweep has unit amplitude: the response reads the device's output as an rms level.
+  for (double& v : re) v /= kSqrt2;
 
   const std::size_t peak = kind == DistortionKind::kHarmonic
-                               ? LargestPeak(re)
+                               ? LargestMagnitudeIndex(re)
                                : PairPeak(re, PairSpacing(fs, ratio, sweep.log_constant));
   const std::int64_t start = ImpulseStart(re, peak);
   const auto pre_peak =

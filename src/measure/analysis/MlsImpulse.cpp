@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "record/NumericHelpers.h"
 #include "stimulus/mls/MlsRecovery.h"
 
 namespace vireon {
@@ -38,14 +39,6 @@ void PlaceTimeAxis(TDataMeas& pass, std::int32_t converter_delay) {
   pass.FEndX = static_cast<double>(pass.FNumPoints - 1) / pass.FSampleRate + pass.FStartTime;
 }
 
-std::size_t PeakIndex(std::span<const double> samples) {
-  // max_element keeps the first of equal maxima.
-  const auto peak = std::max_element(samples.begin(), samples.end(), [](double l, double r) {
-    return std::fabs(l) < std::fabs(r);
-  });
-  return static_cast<std::size_t>(peak - samples.begin());
-}
-
 // The response is periodic with the sequence, so only the period itself is rotated; samples
 // beyond it repeat its last value, as the recovery leaves them.
 void RotateLeftWithinPeriod(std::span<double> samples, std::size_t period, std::size_t shift) {
@@ -72,7 +65,7 @@ bool RecoverResyncMlsImpulses(TDataMeas& pass, const MlsTables& tables, int orde
   const std::size_t period = tables.input_permutation.size();
   for (const int column : {0, 1}) RecoverMLSImpulse(Samples(pass, column), tables, order);
 
-  const auto reference_peak = static_cast<std::int64_t>(PeakIndex(Samples(pass, 1).first(period)));
+  const auto reference_peak = static_cast<std::int64_t>(LargestMagnitudeIndex(Samples(pass, 1).first(period)));
   const auto length = static_cast<std::int64_t>(period);
   // A peak before sample d wraps around the period.
   const std::int64_t shift = ((reference_peak - converter_delay) % length + length) % length;
