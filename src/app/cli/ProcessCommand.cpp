@@ -28,8 +28,8 @@ struct ProcessOptions {
   std::string target;
   std::optional<double> angle;
   bool remove = false;
-  int width = 703;
-  int height = 328;
+  int width = 800;  // the spectrogram window's client area
+  int height = 500;
   std::string report;
   bool json = false;
   std::string in;

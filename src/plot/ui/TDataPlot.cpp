@@ -341,7 +341,7 @@ void TDataPlot::StartDrag() {
   drag->exec(Qt::CopyAction);
 }
 
-const TDataPlot* TDataPlot::DragSource(const QDropEvent& event) const {
+const TDataPlot* TDataPlot::DragSource(const QDropEvent& event) {
   if (!event.mimeData()->hasFormat(kDragMimeType)) return nullptr;
   return qobject_cast<const TDataPlot*>(event.source());
 }

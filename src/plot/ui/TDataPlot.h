@@ -35,6 +35,8 @@ class TDataPlot : public QWidget {
  public:
   // The in-process drag of a plot onto another one.
   static constexpr const char* kDragMimeType = "application/x-vireon-dataplot";
+  // The plot an in-process drag carries; none for any other drag.
+  static const TDataPlot* DragSource(const QDropEvent& event);
 
   // `files` and `messages` serve the overlay loader and the hold file; both must outlive the
   // plot.
@@ -145,7 +147,6 @@ class TDataPlot : public QWidget {
   void EnsurePicture();
   void RefreshOverlays();
   void ClickAt(QPoint point);
-  const TDataPlot* DragSource(const QDropEvent& event) const;
 
   const FileContext& files_;
   MessageSink& messages_;

@@ -783,8 +783,7 @@ void TPlotForm::SetDomainChangeable(bool changeable) {
 
 // Another window's plot dragged over this window's status bar.
 const TDataPlot* TPlotForm::DraggedPlot(const QDropEvent& event) const {
-  if (!event.mimeData()->hasFormat(TDataPlot::kDragMimeType)) return nullptr;
-  const auto* source = qobject_cast<const TDataPlot*>(event.source());
+  const TDataPlot* source = TDataPlot::DragSource(event);
   if (source == nullptr || source == plot_) return nullptr;
   return qobject_cast<const TPlotForm*>(source->window()) != nullptr ? source : nullptr;
 }

@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -35,11 +34,6 @@ void ShowList(QComboBox& box, const std::vector<std::string>& entries, int curre
     box.addItems(items);
   }
   box.setCurrentIndex(current);
-}
-
-const QWidget* DroppedPlotWidget(const QDropEvent& event) {
-  if (!event.mimeData()->hasFormat(TDataPlot::kDragMimeType)) return nullptr;
-  return qobject_cast<const TDataPlot*>(event.source());
 }
 
 }  // namespace
@@ -207,7 +201,7 @@ bool PostProcessPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::DragEnter && event->type() != QEvent::Drop) return false;
   auto* drop = static_cast<QDropEvent*>(event);
-  const QWidget* dropped = DroppedPlotWidget(*drop);
+  const QWidget* dropped = TDataPlot::DragSource(*drop);
   const std::optional<PlotId> plot = dropped != nullptr ? find_dropped_(dropped) : std::nullopt;
   if (!plot) {
     drop->ignore();
