@@ -27,13 +27,12 @@ SoxrHandle CreateResampler(double from_rate, double to_rate) {
 
 std::vector<float> SoxrConverter::Convert(std::span<const float> samples, double from_rate,
                                           double to_rate) const {
-  const double ratio = to_rate / from_rate;
-  const auto wanted = static_cast<std::size_t>(std::llround(ratio * samples.size()));
-  if (from_rate <= 0 || to_rate <= 0 || from_rate == to_rate) {
-    std::vector<float> same(samples.begin(), samples.end());
-    same.resize(wanted, 0.0f);
-    return same;
+  // No conversion to make, or none that means anything: the samples as they are.
+  if (!(from_rate > 0) || !(to_rate > 0) || from_rate == to_rate) {
+    return {samples.begin(), samples.end()};
   }
+  const auto wanted = static_cast<std::size_t>(
+      std::llround(to_rate / from_rate * static_cast<double>(samples.size())));
   std::vector<float> output(wanted, 0.0f);
   const SoxrHandle resampler = CreateResampler(from_rate, to_rate);
   if (!resampler) return output;

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "plot/render/QtText.h"
-#include "postprocess/OperationDispatch.h"
 #include "plot/ui/TDataPlot.h"
+#include "postprocess/OperationDispatch.h"
 
 namespace vireon {
 namespace {
@@ -96,21 +96,17 @@ PostProcessPanel::PostProcessPanel(PlotRegistry& plots, PostProcessSelection& se
     }
     ShowController();
   });
-  connect(sources_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    controller_->SelectSource(controller_->SourceAt(index));
-  });
-  connect(targets_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    controller_->SelectTarget(controller_->TargetAt(index));
-  });
+  connect(sources_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { controller_->SelectSource(controller_->SourceAt(index)); });
+  connect(targets_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { controller_->SelectTarget(controller_->TargetAt(index)); });
   connect(configure_, &QPushButton::clicked, this, [this] { controller_->ToggleConfigWindow(); });
   connect(apply_, &QPushButton::clicked, this, &PostProcessPanel::RunApply);
   connect(undo_, &QPushButton::clicked, this, [this] { controller_->Undo(); });
   ShowSelection();
 }
 
-PostProcessPanel::~PostProcessPanel() {
-  delete config_window_;
-}
+PostProcessPanel::~PostProcessPanel() { delete config_window_; }
 
 PostProcessPorts PostProcessPanel::Ports() {
   PostProcessPorts ports;
